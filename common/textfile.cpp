@@ -1,0 +1,131 @@
+#include "common/textfile.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "common/error.hpp"
+
+namespace velmor {
+namespace {
+
+std::string systemReason() {
+  return std::strerror(errno);
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw Error("Cannot read the file: it is a folder", path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error("Cannot open the file: " + systemReason(), path);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw Error("Cannot read the file: " + systemReason(), path);
+  return content.str();
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw Error("Cannot write the file: " + systemReason(), path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::string reason = systemReason();
+      std::remove(temporary.c_str());
+      throw Error("Cannot write the file: " + reason, path);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    std::remove(temporary.c_str());
+    throw Error("Cannot write the file: " + ec.message(), path);
+  }
+}
+
+TextReader TextReader::open(const std::string& path) {
+  return {readWholeFile(path), path};
+}
+
+TextReader::TextReader(std::string text, std::string name)
+    : text_(std::move(text)), name_(std::move(name)) {}
+
+bool TextReader::atLineEnd() const {
+  return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n');
+}
+
+void TextReader::skipLineEnd() {
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  ++line_;
+}
+
+std::optional<std::string> TextReader::readLine() {
+  if (atEnd()) return std::nullopt;
+  std::size_t end = text_.find_first_of("\r\n", pos_);
+  if (end == std::string::npos) end = text_.size();
+  std::string result = text_.substr(pos_, end - pos_);
+  pos_ = end;
+  skipLineEnd();
+  return result;
+}
+
+std::optional<std::string> TextReader::readField() {
+  while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+  if (atEnd()) return std::nullopt;
+  std::string result;
+  if (text_[pos_] == '"') {
+    std::size_t close = text_.find('"', pos_ + 1);
+    if (close == std::string::npos) close = text_.size();
+    result = text_.substr(pos_ + 1, close - pos_ - 1);
+    for (char c : result)
+      if (c == '\n') ++line_;
+    pos_ = std::min(close + 1, text_.size());
+    // Whatever follows the closing quote up to the separator is not part of the field.
+    while (pos_ < text_.size() && text_[pos_] != ',' && !atLineEnd()) ++pos_;
+  } else {
+    std::size_t end = text_.find_first_of(",\r\n", pos_);
+    if (end == std::string::npos) end = text_.size();
+    result = text_.substr(pos_, end - pos_);
+    pos_ = end;
+  }
+  if (pos_ < text_.size() && text_[pos_] == ',') {
+    ++pos_;
+  } else if (atLineEnd()) {
+    skipLineEnd();
+  }
+  return result;
+}
+
+std::string TextReader::line(std::string_view what) {
+  int at = line_;
+  if (auto text = readLine()) return *text;
+  throw Error("The file ends before " + std::string(what), name_, at);
+}
+
+std::string TextReader::field(std::string_view what) {
+  int at = line_;
+  if (auto text = readField()) return *text;
+  throw Error("The file ends before " + std::string(what), name_, at);
+}
+
+void TextWriter::line(std::string_view text) {
+  text_ += text;
+  text_ += "\r\n";
+}
+
+void TextWriter::save(const std::string& path) const {
+  writeFileAtomically(path, text_);
+}
+
+}  // namespace velmor

@@ -1,0 +1,68 @@
+#include "platform/qt/qtdialogs.hpp"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace velmor::platform {
+namespace {
+
+QString qtext(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString title = QStringLiteral("Velmor");
+
+}  // namespace
+
+Answer QtDialogs::message(std::string_view text, Buttons buttons) {
+  QMessageBox box(parent_);
+  box.setWindowTitle(title);
+  box.setText(qtext(text));
+  switch (buttons) {
+    case Buttons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case Buttons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case Buttons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      // Closing a question box is taken as its negative answer.
+      if (buttons == Buttons::OkCancel && box.clickedButton() == nullptr) return Answer::Cancel;
+      if (buttons == Buttons::YesNo && box.clickedButton() == nullptr) return Answer::No;
+      return Answer::Ok;
+  }
+}
+
+std::optional<std::string> QtDialogs::input(std::string_view prompt, std::string_view initial) {
+  bool ok = false;
+  QString text =
+      QInputDialog::getText(parent_, title, qtext(prompt), QLineEdit::Normal, qtext(initial), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
+void QtDialogs::beep() {
+  QApplication::beep();
+}
+
+std::string WindowCaption::caption() const {
+  return window_ ? window_->windowTitle().toStdString() : std::string();
+}
+
+void WindowCaption::setCaption(const std::string& text) {
+  if (window_) window_->setWindowTitle(QString::fromStdString(text));
+}
+
+}  // namespace velmor::platform

@@ -1,0 +1,16 @@
+#include "shell/experiment.hpp"
+
+#include <cmath>
+
+namespace velmor::shell {
+
+double pixelDistanceMm(const Experiment& rec, double x, double y) {
+  double dx = x - rec.xc, dy = y - rec.yc;
+  return std::sqrt(dx * dx + dy * dy) / rec.picmil;
+}
+
+double pixelTwoTheta(const Experiment& rec, double x, double y) {
+  return std::atan(pixelDistanceMm(rec, x, y) / rec.disdet);
+}
+
+}  // namespace velmor::shell

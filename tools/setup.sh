@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets Velmor up on Debian 12 (run as root) and then starts it or runs its tests.
+#   tools/setup.sh run    install what is missing, build (Release), start the workbench
+#                         in the bundled data/ folder
+#   tools/setup.sh test   install what is missing, build (Release), run every test
+# Both are idempotent: with nothing changed they only check and rebuild nothing.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+mode=${1:-}
+
+case "$mode" in
+  run|test) ;;
+  *) echo "usage: tools/setup.sh run|test" >&2; exit 2 ;;
+esac
+
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+          libbenchmark-dev fontconfig fonts-dejavu-core)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build"
+
+if [[ "$mode" == test ]]; then
+  exec ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+fi
+
+cd "$root/data"
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$build/velmor"
+fi
+shot="$build/velmor-screen.png"
+echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): the Velmor workbench"
+echo "needs a graphical session. Started it off-screen instead and saved a picture of it."
+QT_QPA_PLATFORM=offscreen "$build/velmor" --screenshot "$shot" 2>/dev/null
+echo "Picture of the workbench: $shot"
+echo "To use it here, start it under a virtual display: cd data && xvfb-run ../build/velmor"
