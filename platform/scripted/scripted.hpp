@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs.hpp"
+#include "platform/picker.hpp"
 #include "platform/raster.hpp"
 #include "platform/screen.hpp"
 #include "platform/statusline.hpp"
@@ -91,12 +92,20 @@ class ScriptedCanvas : public RasterCanvas {
   int count(const std::string& op) const;
 };
 
+// Records the modes the file picker was shown in.
+class ScriptedPicker : public PickerRequest {
+ public:
+  void showPicker(const std::string& caption) override { shown.push_back(caption); }
+  std::vector<std::string> shown;
+};
+
 // A whole scripted screen, for operations that take a Screen.
 struct ScriptedScreen {
   ScriptedDialogs dialogs;
   ScriptedStatus status;
   ScriptedCanvas progress{400, 17};
-  Screen screen() { return {dialogs, status, progress}; }
+  ScriptedPicker picker;
+  Screen screen() { return {dialogs, status, progress, picker}; }
 };
 
 }  // namespace velmor::platform

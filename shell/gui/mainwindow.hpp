@@ -27,7 +27,7 @@ class MainWindow : public QMainWindow {
   ConfigTexts& configTexts() { return state_.config; }
   QMdiArea* mdiArea() const { return mdi_; }
   platform::CanvasWidget* progressStrip() const { return progress_; }
-  platform::Screen screen() { return {dialogs_, caption_, progress_->canvas()}; }
+  platform::Screen screen() { return {dialogs_, caption_, progress_->canvas(), picker_}; }
 
  private:
   StartupState state_;
@@ -35,6 +35,11 @@ class MainWindow : public QMainWindow {
   platform::CanvasWidget* progress_;
   platform::QtDialogs dialogs_;
   platform::WindowCaption caption_;
+  // The mode last asked of the file picker.
+  struct PickerMode : platform::PickerRequest {
+    void showPicker(const std::string& caption) override { mode = caption; }
+    std::string mode;
+  } picker_;
 };
 
 }  // namespace velmor::shell
