@@ -1,0 +1,139 @@
+#include "shell/picker.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/error.hpp"
+
+namespace velmor::shell {
+namespace {
+
+// Records which operation "Ok" called, with its path.
+struct RecordedTargets : PickerTargets {
+  void ldcell(const std::string& p) override { called("ldcell", p); }
+  void savcell(const std::string& p) override { called("savcell", p); }
+  void cnfgload(const std::string& p) override { called("cnfgload", p); }
+  void cnfgsave(const std::string& p) override { called("cnfgsave", p); }
+  void patternChosen(const std::string& p) override { called("pattern", p); }
+  void dataFolderChosen(const std::string& p) override { called("symdir", p); }
+  void called(const char* op, const std::string& p) {
+    calls.push_back(std::string(op) + " " + p);
+    if (fail) throw Error("cannot");
+  }
+  std::vector<std::string> calls;
+  bool fail = false;
+};
+
+TEST(Picker, EachModeDispatchesToItsOperation) {
+  const struct {
+    const char* caption;
+    const char* call;
+  } cases[] = {
+      {"Load Cell", "ldcell /data/x.cel"},         {"Save Cell", "savcell /data/x.cel"},
+      {"Exp Config Load", "cnfgload /data/x.cel"}, {"Exp Config Save", "cnfgsave /data/x.cel"},
+      {"XRD pattern Load", "pattern /data/x.cel"}, {"Space Group location", "symdir /data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Picker picker("/data");
+    picker.caption = c.caption;
+    picker.clickFile("x.cel");
+    RecordedTargets targets;
+    EXPECT_TRUE(picker.ok(targets));
+    EXPECT_EQ(targets.calls, std::vector<std::string>{c.call});
+    ASSERT_TRUE(pickerMode(c.caption));
+    EXPECT_EQ(modeCaption(*pickerMode(c.caption)), c.caption);
+  }
+}
+
+TEST(Picker, UnknownCaptionDoesNothing) {
+  for (const char* caption : {"Pic up File", "load cell", "Load Cell "}) {
+    Picker picker("/data");
+    picker.caption = caption;
+    picker.clickFile("x.cel");
+    RecordedTargets targets;
+    EXPECT_FALSE(picker.ok(targets));
+    EXPECT_TRUE(targets.calls.empty());
+  }
+}
+
+TEST(Picker, PathRules) {
+  Picker picker("/home/u");
+  picker.caption = "Exp Config Save";
+  EXPECT_EQ(picker.txtname(), "Text1");
+  EXPECT_EQ(picker.txtfile, "");
+
+  // Choosing a folder clears the name, which leaves the folder and a separator.
+  picker.chooseFolder("/home/u/run");
+  EXPECT_EQ(picker.txtfile, "/home/u/run/");
+  EXPECT_EQ(picker.txtname(), "");
+
+  picker.setName("new.cfg");
+  EXPECT_EQ(picker.txtfile, "/home/u/run/new.cfg");
+  picker.setName("");
+  EXPECT_EQ(picker.txtfile, "/home/u/run/");
+
+  // With an empty name a folder choice fires no name change: the folder alone.
+  picker.chooseFolder("/home/u/other");
+  EXPECT_EQ(picker.txtfile, "/home/u/other");
+
+  picker.clickFile("a.cfg");
+  EXPECT_EQ(picker.txtfile, "/home/u/other/a.cfg");
+  EXPECT_EQ(picker.txtname(), "a.cfg");
+
+  // A drive (mount point) and a root folder do not double the separator.
+  picker.chooseDrive("/");
+  EXPECT_EQ(picker.folder(), "/");
+  EXPECT_EQ(picker.txtfile, "/");
+  picker.clickFile("b.cfg");
+  EXPECT_EQ(picker.txtfile, "/b.cfg");
+}
+
+TEST(Picker, FileClickInDataFolderModeChoosesTheFolder) {
+  Picker picker("/opt/data");
+  picker.caption = "Space Group location";
+  picker.clickFile("g225.sym");
+  EXPECT_EQ(picker.txtfile, "/opt/data");
+  EXPECT_EQ(picker.txtname(), "Text1");
+  RecordedTargets targets;
+  picker.ok(targets);
+  EXPECT_EQ(targets.calls, std::vector<std::string>{"symdir /opt/data"});
+}
+
+TEST(Picker, OkWithAnEmptyPathTakesTheSelection) {
+  Picker picker("/data");
+  picker.caption = "Load Cell";
+  picker.clickFile("x.cel");
+  picker.txtfile.clear();  // the user emptied the path field
+  RecordedTargets targets;
+  picker.ok(targets);
+  EXPECT_EQ(targets.calls, std::vector<std::string>{"ldcell /data/x.cel"});
+
+  // No selection at all: the folder and a separator reach the operation.
+  Picker fresh("/data");
+  fresh.caption = "Exp Config Load";
+  RecordedTargets none;
+  fresh.ok(none);
+  EXPECT_EQ(none.calls, std::vector<std::string>{"cnfgload /data/"});
+}
+
+TEST(Picker, FailedOperationReachesTheCaller) {
+  Picker picker("/data");
+  picker.caption = "Exp Config Load";
+  picker.clickFile("x.cfg");
+  RecordedTargets targets;
+  targets.fail = true;
+  EXPECT_THROW(picker.ok(targets), Error);
+}
+
+TEST(Picker, FiltersPerModeEndWithAllFiles) {
+  for (auto mode : {PickerMode::LoadCell, PickerMode::ConfigSave, PickerMode::PatternLoad,
+                    PickerMode::DataFolder}) {
+    auto filters = modeFilters(mode);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters.back().patterns, std::vector<std::string>{"*"});
+  }
+  EXPECT_EQ(modeFilters(std::nullopt).size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmor::shell
