@@ -1,0 +1,58 @@
+#include "crystal/radii.hpp"
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "common/textfile.hpp"
+#include "crystal/tryfile.hpp"
+
+namespace velmor::crystal {
+
+float RadiiTable::radius(std::int16_t z) const {
+  if (!radloaded) return 0.15f;
+  float found = 0.0f;
+  for (std::size_t m = 0; m < radzn.size(); ++m)
+    if (radzn[m] == z) found = static_cast<float>(static_cast<double>(radval[m]) / 400.0);
+  return found;
+}
+
+std::string radiiPath(const std::string& folder) {
+  return folder + "/atomic_radi.dat";
+}
+
+RadiiTable readRadii(const std::string& path) {
+  TextReader reader = TextReader::open(path);
+  RadiiTable table;
+  for (int m = 1; m <= RadiiTable::entries; ++m) {
+    const int at = reader.lineNumber();
+    const std::string what = "record " + std::to_string(m) + " of 99";
+    std::string fields[5];
+    for (auto& field : fields) field = reader.field(what);
+    for (int f = 0; f < 4; ++f)
+      if (fields[f] == "[*]")
+        throw Error("Record " + std::to_string(m) + " is incomplete", path, at);
+    table.radzn.push_back(nearestInt(numericValue(fields[0])));
+    table.radsym.push_back(fields[1]);
+    table.radname.push_back(fields[2]);
+    table.radval.push_back(static_cast<float>(numericValue(fields[3])));
+  }
+  table.radloaded = true;
+  return table;
+}
+
+bool loadradii(RadiiTable& table, const std::string& folder, platform::Screen screen) {
+  const std::string path = radiiPath(folder);
+  if (!tryFile(path, screen.dialogs)) {
+    screen.dialogs.message("Need to browse atomic_radi.dat location");
+    screen.picker.showPicker("Space Group location");
+    return false;
+  }
+  try {
+    table = readRadii(path);
+    return true;
+  } catch (const Error& e) {
+    screen.dialogs.message(e.what());
+    return false;
+  }
+}
+
+}  // namespace velmor::crystal

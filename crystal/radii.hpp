@@ -1,0 +1,39 @@
+// The atomic radii table "atomic_radi.dat" of the data folder: 99 records of atomic number,
+// symbol, name, radius value and a closing field. The drawn radius in Å is the value / 400.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.hpp"
+
+namespace velmor::crystal {
+
+struct RadiiTable {
+  static constexpr int entries = 99;
+  std::vector<std::int32_t> radzn;
+  std::vector<std::string> radsym;
+  std::vector<std::string> radname;
+  std::vector<float> radval;
+  bool radloaded = false;
+
+  // Drawing radius of an atom of number z, Å: 0.15 before a table has been read, else the
+  // value of the last entry with that number / 400, or 0 when no entry has it.
+  float radius(std::int16_t z) const;
+};
+
+// Path of the table in the data folder.
+std::string radiiPath(const std::string& folder);
+
+// Reads the 99 records; throws Error naming the file and line when the file cannot be read,
+// holds fewer records, or a record has "[*]" in one of its first four fields.
+RadiiTable readRadii(const std::string& path);
+
+// loadradii: reads the table of the data folder into `table`. A missing file shows the
+// platform's error text and "Need to browse atomic_radi.dat location", then asks for the
+// picker in "Space Group location" mode; a malformed one shows what is wrong. In both
+// cases the table keeps what it held. Returns whether the table was read.
+bool loadradii(RadiiTable& table, const std::string& folder, platform::Screen screen);
+
+}  // namespace velmor::crystal

@@ -1,0 +1,27 @@
+#include "crystal/tryfile.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "common/error.hpp"
+
+namespace velmor::crystal {
+
+bool tryFile(const std::string& path, platform::Dialogs& dialogs) {
+  std::error_code ec;
+  std::string reason;
+  if (std::filesystem::is_directory(path, ec)) {
+    reason = "Is a directory";
+  } else if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    std::fclose(file);
+    return true;
+  } else {
+    reason = std::strerror(errno);
+  }
+  dialogs.message(Error("Cannot open the file: " + reason, path).what());
+  return false;
+}
+
+}  // namespace velmor::crystal
