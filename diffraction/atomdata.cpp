@@ -1,0 +1,76 @@
+#include "diffraction/atomdata.hpp"
+
+#include <map>
+
+#include "common/numbers.hpp"
+#include "common/textfile.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+std::string lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+float number(TextReader& in, const std::string& what) {
+  return static_cast<float>(numericValue(in.field(what)));
+}
+
+// One reading of the file per distinct symbol, as each atom reads it from the start.
+ScatteringCoefficients coefficientsOf(const std::string& text, const std::string& path,
+                                      const std::string& symbol) {
+  ScatteringCoefficients found;
+  const std::string key = lowered(symbol);
+  const std::string what = "all nine coefficients of " + symbol;
+  TextReader in(text, path);
+  while (auto line = in.readLine()) {
+    if (lowered(*line) != key) continue;
+    for (int j = 0; j < 4; ++j) {
+      found.a[j] = number(in, what);
+      found.b[j] = number(in, what);
+    }
+    found.c = number(in, what);
+  }
+  return found;
+}
+
+std::vector<double> massesOf(const std::string& text, const std::string& path,
+                             const std::string& symbol) {
+  std::vector<double> masses;
+  const std::string key = lowered(symbol);
+  TextReader in(text, path);
+  while (auto item = in.readField())
+    if (lowered(*item) == key) masses.push_back(numericValue(in.field("the mass of " + symbol)));
+  return masses;
+}
+
+template <typename Result, typename Reader>
+std::vector<Result> perSymbol(const std::string& path, const std::vector<std::string>& symbols,
+                              Reader read) {
+  const std::string text = readWholeFile(path);
+  std::map<std::string, Result> done;
+  std::vector<Result> results;
+  results.reserve(symbols.size());
+  for (const std::string& symbol : symbols) {
+    auto it = done.find(symbol);
+    if (it == done.end()) it = done.emplace(symbol, read(text, path, symbol)).first;
+    results.push_back(it->second);
+  }
+  return results;
+}
+
+}  // namespace
+
+std::vector<ScatteringCoefficients> readScatteringCoefficients(
+    const std::string& path, const std::vector<std::string>& symbols) {
+  return perSymbol<ScatteringCoefficients>(path, symbols, coefficientsOf);
+}
+
+std::vector<std::vector<double>> readAtomicMasses(const std::string& path,
+                                                  const std::vector<std::string>& symbols) {
+  return perSymbol<std::vector<double>>(path, symbols, massesOf);
+}
+
+}  // namespace velmor::diffraction

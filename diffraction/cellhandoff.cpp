@@ -1,0 +1,64 @@
+#include "diffraction/cellhandoff.hpp"
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "diffraction/metric.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+float radians(float degrees) {
+  return static_cast<float>(static_cast<double>(degrees) * pi / 180);
+}
+
+}  // namespace
+
+void CellHandoff::newcell(std::int32_t num, float apar, float bpar, float cpar, float alpha,
+                          float betha, float ganma) {
+  if (num < 0) throw Error("A crystal cannot have " + std::to_string(num) + " atoms");
+  CrystalState next;
+  const auto n = static_cast<std::size_t>(num);
+  next.natm = num;
+  next.xat.assign(n, 0.0f);
+  next.yat.assign(n, 0.0f);
+  next.zat.assign(n, 0.0f);
+  next.atsym.assign(n, std::string());
+  next.atnum.assign(n, 0);
+  next.apar = apar;
+  next.bpar = bpar;
+  next.cpar = cpar;
+  next.alfr = radians(alpha);
+  next.betr = radians(betha);
+  next.gamr = radians(ganma);
+  next.cellok = -1;
+  pending_ = std::move(next);
+  open_ = true;
+}
+
+std::size_t CellHandoff::atomIndex(std::int32_t n) const {
+  if (!open_ || n < 1 || n > pending_.natm)
+    throw Error("Atom " + std::to_string(n) + " is not part of the crystal being handed over");
+  return static_cast<std::size_t>(n - 1);
+}
+
+void CellHandoff::asgnxyz(float xpos, float ypos, float zpos, std::int32_t n) {
+  const std::size_t i = atomIndex(n);
+  pending_.xat[i] = xpos;
+  pending_.yat[i] = ypos;
+  pending_.zat[i] = zpos;
+}
+
+void CellHandoff::asgnatm(std::int16_t z, const std::string& sim, std::int32_t n) {
+  const std::size_t i = atomIndex(n);
+  pending_.atnum[i] = z;
+  pending_.atsym[i] = sim;
+}
+
+void CellHandoff::celend() {
+  CrystalState next = open_ ? pending_ : cell_;
+  closeCrystal(next, rec_.symdir);
+  cell_ = std::move(next);
+  open_ = false;
+}
+
+}  // namespace velmor::diffraction

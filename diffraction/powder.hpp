@@ -1,0 +1,30 @@
+// "Calculate XRD Powder pattern": every reflection of the scan box, weak ones and
+// equivalents included, broadened into a pseudo-Voigt peak on the 9000-point grid over a
+// flat background of 1; the profile goes to the profile window and, when the user asks
+// "2D Detector Model ?", is wrapped around the beam centre into a ring image, written as
+// xrd3d.dat in the data folder and loaded into the Model window.
+#pragma once
+
+#include "diffraction/redresip.hpp"
+#include "platform/screen.hpp"
+
+namespace velmor::diffraction {
+
+// sumpic: adds a reflection at xc degrees 2θ with integrated height ymax to powprof.
+void sumpic(Redresip& w, const shell::Experiment& rec, float xc, float ymax);
+
+// Runs the button. Stops with "No Cell" before changing anything; a reversed box is only
+// warned about and leaves the profile flat. A wavelength or crystallite size of 0 (and,
+// for the ring image, a pixel scale of 0) is refused with a message instead of dividing
+// by zero. Throws Error when f_d_atm.dat cannot be read (nothing changed then) or when
+// xrd3d.dat cannot be written or loaded.
+void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
+
+// Messages of the refusals above.
+inline constexpr const char* zeroWavelengthMessage =
+    "The wavelength (Lambda) is 0: set it in the Configuration window";
+inline constexpr const char* zeroSizeMessage = "Cryst Size is 0: give the crystallite size";
+inline constexpr const char* zeroScaleMessage =
+    "Pixel Per mm is 0: set the detector diameter in the Configuration window";
+
+}  // namespace velmor::diffraction

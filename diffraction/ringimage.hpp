@@ -1,0 +1,48 @@
+// Model images over the detector disc. A pixel (x, y) of the disc lies √d² / picmil mm
+// from the beam centre and receives the rays scattered by 2θ = arctan(that / disdet). The
+// disc is the circle of radius yc (a detector taller than wide) or xc around the centre,
+// or with "UpHalf" only its rows above the centre; other pixels stay 0.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "diffraction/detectorimage.hpp"
+#include "platform/canvas.hpp"
+#include "platform/statusline.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::diffraction {
+
+class DetectorDisc {
+ public:
+  DetectorDisc(const shell::Experiment& rec, bool upHalf);
+
+  // Squared distance of pixel (x, y) from the beam centre, pixels², 32-bit.
+  float distance2(int x, int y) const {
+    const double dx = x - xc_, dy = y - yc_;
+    return static_cast<float>(dx * dx + dy * dy);
+  }
+  bool covers(int y, float d2) const { return d2 < radius2_ && (!upHalf_ || y > yc_); }
+  // 2θ in degrees of a pixel at squared distance d2 (the centre itself counts as 1E-08 mm).
+  float twoTheta(float d2) const;
+
+ private:
+  double xc_, yc_, radius2_;
+  float picmil_, disdet_;
+  bool upHalf_;
+};
+
+// Runs column(x) for x = 1..xsize; before every 50th column fills strip from 0 to x/xsize
+// in blue and sets the caption "Calc-Paint " with the percentage. The strip is scaled
+// to (0, 0)-(1, 1) and cleared first; the caption is restored at the end.
+void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
+                   const std::function<void(int x)>& column);
+
+// The ring image of an untextured sample: every pixel of the disc takes the profile value
+// of the first grid point beyond its 2θ. The image has the record's detector size.
+DetectorImage ringImage(const shell::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
+                        std::span<const float> powprof, platform::StatusLine& status,
+                        platform::Canvas& strip);
+
+}  // namespace velmor::diffraction

@@ -1,0 +1,37 @@
+// The text detector image, the file every modelled image leaves the calculation as:
+//   (DAS)^2 2-D text output of image region:
+//   Number of pixels in X direction =      <X>
+//   Number of pixels in Y direction =      <Y>
+//   X starting pixel of ROI =          1
+//   Y starting pixel of ROI =          1
+//   ROI pixel values follow (X-direction changing fastest, bottom left first):
+// then one pixel per line, bottom row first and x fastest; numbers as leading-blank number
+// text, lines ended by CR LF. The Model window reads it back with the image reader of the
+// image views (imageview), which takes the size from the experiment record.
+#pragma once
+
+#include <string>
+
+#include "diffraction/detectorimage.hpp"
+#include "imageview/modelreceiver.hpp"
+#include "platform/canvas.hpp"
+#include "platform/statusline.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::diffraction {
+
+// The whole file as text.
+std::string textImageText(const DetectorImage& image);
+
+// Writes image to path, replacing the file only once it is complete. Every 40th row fills
+// strip from 0 to y/Y in red and sets the caption to prefix and the percentage; the
+// caption is restored afterwards. Throws Error naming the file when it cannot be written.
+void writeTextImage(const std::string& path, const DetectorImage& image, const std::string& prefix,
+                    platform::StatusLine& status, platform::Canvas& strip);
+
+// After writing: the Model window loads path, the image-present flag is set and strip is
+// cleared. Throws what the Model window's load throws, before setting the flag.
+void handOverImage(const std::string& path, imageview::ModelReceiver& model,
+                   shell::SharedSettings& shared, platform::Canvas& strip);
+
+}  // namespace velmor::diffraction

@@ -1,0 +1,103 @@
+// Shared pieces of the diffraction tests: a data folder holding the fixtures, receivers
+// that record what the profile and Model windows were handed, and small crystals.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/textfile.hpp"
+#include "diffraction/cellhandoff.hpp"
+#include "imageview/modelreceiver.hpp"
+#include "profile/profilereceiver.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::diffraction::testing {
+
+// A fresh data folder with fixtures/f_d_atm.dat and fixtures/mass_atm.dat copied in.
+class DataFolder {
+ public:
+  DataFolder() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("velmor-diffraction-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(path_);
+    const std::filesystem::path fixtures =
+        std::filesystem::path(VELMOR_SOURCE_DIR) / "tests/diffraction/fixtures";
+    for (const char* name : {"f_d_atm.dat", "mass_atm.dat"})
+      std::filesystem::copy_file(fixtures / name, path_ / name);
+  }
+  ~DataFolder() { std::filesystem::remove_all(path_); }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+
+  std::string path() const { return path_.string(); }
+  // An experiment record with this folder as data folder.
+  shell::Experiment& rec() {
+    rec_.symdir = path();
+    return rec_;
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  void write(const std::string& name, const std::string& text) const {
+    writeFileAtomically(file(name), text);
+  }
+
+ private:
+  std::filesystem::path path_;
+  shell::Experiment rec_;
+};
+
+struct Atom {
+  std::string symbol;
+  float x = 0, y = 0, z = 0;
+};
+
+// The Cell window's hand-over of a crystal (lengths Å, angles degrees).
+inline void handOver(crystal::CellReceiver& to, float a, float b, float c, float alpha, float beta,
+                     float gamma, const std::vector<Atom>& atoms) {
+  to.newcell(static_cast<std::int32_t>(atoms.size()), a, b, c, alpha, beta, gamma);
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const auto n = static_cast<std::int32_t>(i + 1);
+    to.asgnxyz(atoms[i].x, atoms[i].y, atoms[i].z, n);
+    to.asgnatm(static_cast<std::int16_t>(n), atoms[i].symbol, n);
+  }
+  to.celend();
+}
+
+// Records every call in order, as text ("asngmod" calls are only counted).
+class ProfileRecorder : public profile::ProfileReceiver {
+ public:
+  void arnew(float tam) override { calls.push_back("arnew " + std::to_string(tam)); }
+  void arnewmod(float tam) override { calls.push_back("arnewmod " + std::to_string(tam)); }
+  void asng(float pos, float yval, float xin) override {
+    calls.push_back("asng " + std::to_string(pos) + " " + std::to_string(yval) + " " +
+                    std::to_string(xin));
+  }
+  void asngmod(float pos, float yval, float xin) override {
+    if ((model.empty() ? 0.0f : model.back().pos) != pos - 1)
+      calls.push_back("asngmod out of order");
+    model.push_back({pos, yval, xin});
+  }
+  void asngend(const std::string& img) override {
+    calls.push_back("asngend " + img + " after " + std::to_string(model.size()) + " model points");
+    kind = img;
+  }
+  std::string imgpnt() const override { return kind; }
+
+  struct Point {
+    float pos, yval, xin;
+  };
+  std::vector<std::string> calls;
+  std::vector<Point> model;
+  std::string kind;
+};
+
+class ModelRecorder : public imageview::ModelReceiver {
+ public:
+  void loadModel(const std::string& path) override { loaded.push_back(path); }
+  std::vector<std::string> loaded;
+};
+
+}  // namespace velmor::diffraction::testing
