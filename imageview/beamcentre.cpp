@@ -1,0 +1,94 @@
+#include "imageview/beamcentre.hpp"
+
+#include <cmath>
+
+namespace velmor::imageview {
+namespace {
+
+// The spiral's angle constant, a truncated pi held as a 32-bit float (3.1415923).
+constexpr float q = 3.141592358f;
+constexpr int candidates = 100;
+
+// How unequal the distances from (x, y) to the ring points are: Σ |mean − r_p|.
+float cost(const RingPoints& points, float x, float y) {
+  std::array<float, maxRingPoints> r{};
+  double sum = 0.0;
+  for (int p = 0; p < points.nring; ++p) {
+    const double dx = points.xring[p] - x, dy = points.yring[p] - y;
+    r[p] = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+    sum += r[p];
+  }
+  const float mean = static_cast<float>(sum / points.nring);
+  double spread = 0.0;
+  for (int p = 0; p < points.nring; ++p) spread += std::fabs(double(mean) - r[p]);
+  return static_cast<float>(spread);
+}
+
+}  // namespace
+
+bool addRingPoint(RingPoints& points, float x, float y, platform::Dialogs& dialogs) {
+  if (points.nring >= maxRingPoints) {
+    dialogs.beep();
+    return false;
+  }
+  points.xring[points.nring] = x;
+  points.yring[points.nring] = y;
+  ++points.nring;
+  return true;
+}
+
+Centre searchCentre(const RingPoints& points, float xc, float yc, int passes) {
+  float cx = xc, cy = yc, s = 1.0f;
+  for (int pass = 0; pass < passes; ++pass) {
+    float bestCost = 0, bestX = cx, bestY = cy;
+    for (int d = 1; d <= candidates; ++d) {
+      const float theta = static_cast<float>(d / 10.0 * q);
+      const float x = static_cast<float>(cx + std::sin(double(theta)) * d * s);
+      const float y = static_cast<float>(cy + std::cos(double(theta)) * d * s);
+      const float c = cost(points, x, y);
+      if (d == 1 || c < bestCost) bestCost = c, bestX = x, bestY = y;
+    }
+    cx = bestX;
+    cy = bestY;
+    s = static_cast<float>(s * 2.0 / 3.0);
+  }
+  return {cx, cy};
+}
+
+bool calcBeamCentre(RingPoints& points, shell::Experiment& rec, platform::Dialogs& dialogs) {
+  if (points.nring <= 2) {
+    dialogs.beep();
+    return false;
+  }
+  const Centre c = searchCentre(points, rec.xc, rec.yc);
+  rec.xc = c.x;
+  rec.yc = c.y;
+  points.xring.fill(-1.0f);
+  points.yring.fill(-1.0f);
+  points.nring = 0;
+  return true;
+}
+
+void drawrings(const RingPoints& points, platform::Canvas& image) {
+  const platform::Rgb colour = platform::paletteColour(11);
+  for (int p = 0; p < points.nring; ++p) {
+    const double x = points.xring[p], y = points.yring[p];
+    image.line(x - 20, y, x + 20, y, colour);
+    image.line(x, y - 20, x, y + 20, colour);
+  }
+}
+
+void markRingPoints(const RingPoints& points, platform::Canvas& image) {
+  for (int p = 0; p < points.nring; ++p) {
+    const double x = points.xring[p], y = points.yring[p];
+    image.box(x - 5, y - 5, x + 5, y + 5, platform::paletteColour(11));
+  }
+}
+
+void drawCentre(float x, float y, platform::Canvas& image) {
+  const platform::Rgb colour = platform::paletteColour(15);
+  image.line(x - 50.0, y, x + 50.0, y, colour);
+  image.line(x, y - 50.0, x, y + 50.0, colour);
+}
+
+}  // namespace velmor::imageview

@@ -1,0 +1,34 @@
+// Profiles from an image window's grid, handed to the profile window: a radial cut from
+// the beam centre to the pointer, an arc cut along the upper half of the ring through the
+// pointer, and (Hybrid) the azimuthal integration of the whole image over rings of 1 pixel.
+// Radii become 2θ = atan((radius / picmil) / disdet), in radians for the hand-over.
+#pragma once
+
+#include "imageview/imagewindow.hpp"
+#include "platform/canvas.hpp"
+#include "platform/screen.hpp"
+#include "profile/profilereceiver.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::imageview {
+
+// Radial cut toward the pointer at (xpin, ypin), image pixels: one sample per pixel of
+// distance, 0 outside the grid. The path is drawn on `path` (the visible image) when given;
+// the caller copies the painted picture over it first.
+void linperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
+             profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
+
+// Arc cut through the ring of the pointer's distance: floor(π·R) samples over the upper
+// half ring from left to right, 0 on or outside the grid's border; angles π·pos / n.
+void arcperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
+             profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
+
+// "Integrate" (lin true) or "Integrate / Rad" (lin false, each ring sum divided by its
+// radius): sums every pixel into bin floor(distance), 1 up to the largest distance from the
+// centre to an image edge along an axis, plus one. Pixels beyond the last bin (the corners)
+// are left out. The largest bin sum is brought down to 6,000,000. Without a loaded image it
+// shows "no data loaded", changes nothing and returns false.
+bool integrate(ImageWindow& window, const shell::Experiment& rec, bool lin,
+               profile::ProfileReceiver& cut1d, platform::Screen& screen);
+
+}  // namespace velmor::imageview

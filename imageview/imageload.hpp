@@ -1,0 +1,27 @@
+// Loading an image file into a window. The file is read into a new grid first; only a
+// complete read replaces the window's grid, resets the shown region to the whole image
+// and sets ldd and configwin.l. A failed read shows its message and changes nothing.
+// The caller then shows the window and does "Un Zoom".
+#pragma once
+
+#include <string>
+
+#include "imageview/imagewindow.hpp"
+#include "platform/screen.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::imageview {
+
+// Text image (Hibrid.loadpatrn, the Model window's "Load"); true when it was loaded.
+bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+               shell::SharedSettings& shared, platform::Screen& screen);
+
+// Binary image (Hibrid.loadbin). A file shorter than the detector's 2·X·Y bytes loads,
+// its missing pixels are 0, and a message says how many.
+bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+             shell::SharedSettings& shared, platform::Screen& screen);
+
+// model.rdm: a zero grid of the detector's size.
+void rdm(ImageWindow& window, const shell::Experiment& rec);
+
+}  // namespace velmor::imageview

@@ -1,0 +1,13 @@
+#include "imageview/ringangle.hpp"
+
+#include <cmath>
+
+namespace velmor::imageview {
+
+float ringTwoTheta(double radius, const shell::Experiment& rec) {
+  float mm = static_cast<float>(radius / rec.picmil);
+  if (mm == 0.0f) mm = 1e-8f;
+  return static_cast<float>(std::atan(double(mm) / rec.disdet));
+}
+
+}  // namespace velmor::imageview

@@ -1,0 +1,114 @@
+#include "profile/plotlayout.hpp"
+
+#include <cmath>
+
+#include "common/numbers.hpp"
+
+namespace velmor::profile {
+namespace {
+
+std::vector<PlotPoint> curve(const std::vector<float>& x, const std::vector<float>& y, float n) {
+  const std::size_t count =
+      std::min(x.size(), static_cast<std::size_t>(std::max(std::floor(double(n)), 0.0)));
+  std::vector<PlotPoint> points;
+  points.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) points.push_back({x[k], y[k]});
+  return points;
+}
+
+void rescaleModel(ProfileArrays& a) {
+  if (a.modmaxy > 0.0f && a.expmaxy > 0.0f) {
+    const double ratio = double(a.expmaxy) / a.modmaxy;
+    for (float& v : a.mody) v = static_cast<float>(v * ratio);
+    a.modmaxy = static_cast<float>(a.modmaxy * ratio);
+    a.ytop = a.expmaxy;
+  } else {
+    a.ytop = a.modmaxy > 0.0f ? a.modmaxy : a.expmaxy;
+  }
+}
+
+// t = 0, step, 2·step, ... while t <= top.
+std::vector<double> steps(double step, double top) {
+  std::vector<double> at;
+  if (!std::isfinite(top)) return at;
+  for (long k = 0; k * step <= top; ++k) at.push_back(k * step);
+  return at;
+}
+
+void angleAxis(PlotLayout& layout, double xtop, double ytop) {
+  const std::vector<double> twenties = steps(20, xtop);
+  for (double t : twenties) layout.angleTicks.push_back({t, 0.1 * ytop});
+  layout.angleLabels = twenties;
+  if (twenties.size() >= 10) return;
+  const std::vector<double> fives = steps(5, xtop);
+  for (double t : fives) layout.angleTicks.push_back({t, 0.06 * ytop});
+  if (fives.size() >= 10) return;
+  layout.angleLabels.insert(layout.angleLabels.end(), fives.begin(), fives.end());
+  for (double t : steps(1, xtop)) layout.angleTicks.push_back({t, 0.03 * ytop});
+}
+
+// The decade below the top: u = 10^k with u <= top < 10u. A top that is exactly a power
+// of ten labels 0 and the top, then halves; a top that is not positive gets no labels.
+double decade(double top) {
+  double u = std::pow(10.0, std::floor(std::log10(top)));
+  if (u * 10.0 <= top) u *= 10.0;
+  if (u > top) u /= 10.0;
+  return u;
+}
+
+void intensityAxis(PlotLayout& layout, double ytop) {
+  if (!(ytop > 0.0) || !std::isfinite(ytop)) return;
+  const double u = decade(ytop);
+  layout.intensityLabels = steps(u, ytop);
+  if (layout.intensityLabels.size() <= 2) layout.intensityHalfLabels = steps(u / 2.0, ytop);
+}
+
+}  // namespace
+
+PlotLayout layoutPlot(ProfileArrays& a, bool showModel) {
+  PlotLayout layout;
+  if (!a.ready) return layout;
+  layout.drawn = true;
+  rescaleModel(a);
+  a.xtop = a.expmaxx > a.modmaxx ? a.expmaxx : a.modmaxx;
+  const double xtop = a.xtop, ytop = a.ytop;
+  layout.scale = {1.0 - 0.25 * xtop, 1.15 * ytop + 1.0, 1.15 * xtop - 1.0, -1.0 - 0.15 * ytop};
+  layout.experimental = curve(a.expx, a.expy, a.nexp);
+  if (a.imgpnt() != "arc" && showModel) layout.model = curve(a.modx, a.mody, a.nmod);
+  angleAxis(layout, xtop, ytop);
+  intensityAxis(layout, ytop);
+  return layout;
+}
+
+void drawPlot(const PlotLayout& layout, const ProfileArrays& a, platform::Canvas& pic) {
+  if (!layout.drawn) return;
+  const platform::UserScale& s = layout.scale;
+  pic.setScale(s.left, s.top, s.right, s.bottom);
+  pic.clear();
+  auto polyline = [&](const std::vector<PlotPoint>& points, int colour) {
+    for (std::size_t k = 1; k < points.size(); ++k)
+      pic.line(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y,
+               platform::paletteColour(colour));
+  };
+  polyline(layout.experimental, 4);
+  polyline(layout.model, 9);
+
+  const double xtop = a.xtop, ytop = a.ytop;
+  const platform::Rgb axis = platform::paletteColour(9);
+  pic.line(0, 0, 0, 1.1 * ytop, axis);
+  pic.line(0, 0, 1.1 * xtop, 0, axis);
+  for (const Tick& t : layout.angleTicks) pic.line(t.at, 0, t.at, -t.depth, axis);
+  auto label = [&](double x, double y, float number, platform::Rgb colour) {
+    pic.point(x, y, colour);
+    pic.text(printedText(number));
+  };
+  for (double t : layout.angleLabels) label(t, -0.05 * ytop, static_cast<float>(t), axis);
+  for (const auto* pass : {&layout.intensityLabels, &layout.intensityHalfLabels}) {
+    for (double w : *pass) {
+      pic.line(0, w, -0.08 * xtop, w, axis);
+      label(-0.15 * xtop, w, static_cast<float>(w), platform::paletteColour(15));
+    }
+  }
+}
+
+}  // namespace velmor::profile

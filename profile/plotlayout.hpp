@@ -1,0 +1,41 @@
+// The profile plot as data a window draws: the scale of the drawing area, both curves,
+// the axes, the angle ticks and labels (step 20, with finer steps of 5 and 1 when the
+// angle axis is short) and the intensity labels at whole multiples of the decade below
+// the top (halves added when that gives two labels or fewer).
+#pragma once
+
+#include <vector>
+
+#include "platform/canvas.hpp"
+#include "profile/profilearrays.hpp"
+
+namespace velmor::profile {
+
+struct PlotPoint {
+  double x, y;
+};
+
+struct Tick {
+  double at;     // angle (degrees) or intensity
+  double depth;  // how far the tick reaches from the axis, in the other axis' units
+};
+
+struct PlotLayout {
+  bool drawn = false;  // false until a hand-over has ended
+  platform::UserScale scale;
+  std::vector<PlotPoint> experimental;      // colour 4
+  std::vector<PlotPoint> model;             // colour 9; empty after an arc cut or unchecked
+  std::vector<Tick> angleTicks;             // from (at, 0) down to (at, -depth)
+  std::vector<double> angleLabels;          // point and number at (t, -0.05·ytop)
+  std::vector<double> intensityLabels;      // tick to (-0.08·xtop, w), number at (-0.15·xtop, w)
+  std::vector<double> intensityHalfLabels;  // the second, finer pass, when there is one
+};
+
+// Lays out the plot and, first, rescales the model series to the experimental maximum
+// (the rescale changes mody, so a repeated plot is stable). Sets ytop and xtop.
+PlotLayout layoutPlot(ProfileArrays& arrays, bool showModel);
+
+// Clears the area and draws the layout on it.
+void drawPlot(const PlotLayout& layout, const ProfileArrays& arrays, platform::Canvas& pic);
+
+}  // namespace velmor::profile

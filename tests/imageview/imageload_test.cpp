@@ -1,0 +1,112 @@
+#include "imageview/imageload.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/scripted/scripted.hpp"
+
+namespace velmor::imageview {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("velmor_imageload_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(folder);
+    rec.xexpmax = 2;
+    rec.yexpmax = 3;
+    rec.xmin = 1.5f, rec.ymin = 1.5f, rec.xmax = 2, rec.ymax = 2.5f;  // a zoomed region
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string text(int values) {
+    std::string t = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\n";
+    for (int v = 1; v <= values; ++v) t += std::to_string(v) + "\r\n";
+    return t;
+  }
+
+  fs::path folder;
+  shell::Experiment rec;
+  shell::SharedSettings shared;
+  platform::ScriptedScreen screen;
+  ImageWindow window{WindowKind::Hybrid};
+};
+
+TEST_F(ImageLoad, TextImageReplacesGridAndShowsWholeImage) {
+  platform::Screen s = screen.screen();
+  ASSERT_TRUE(loadpatrn(window, write("a.asc", text(6)), rec, shared, s));
+  EXPECT_EQ(window.patrn.xsize(), 2);
+  EXPECT_EQ(window.patrn.at(2, 3), 6.0f);
+  EXPECT_EQ(window.ldd, -1);
+  EXPECT_EQ(shared.l, -1);
+  EXPECT_EQ(rec.xmin, 1.0f);
+  EXPECT_EQ(rec.ymin, 1.0f);
+  EXPECT_EQ(rec.xmax, 2.0f);
+  EXPECT_EQ(rec.ymax, 3.0f);
+  EXPECT_TRUE(screen.dialogs.shown.empty());
+  EXPECT_EQ(screen.status.caption(), "Velmor 1.0");
+}
+
+TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
+  platform::Screen s = screen.screen();
+  ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), rec, shared, s));
+  rec.xmin = 1.5f;  // zoomed after the first load
+  rec.xexpmax = 3;  // and the configuration changed
+
+  const std::string files[] = {write("short.asc", text(5)), write("word.asc", text(2) + "x\r\n"),
+                               (folder / "missing.asc").string()};
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(loadpatrn(window, path, rec, shared, s));
+    EXPECT_EQ(window.patrn.xsize(), 2);
+    EXPECT_EQ(window.patrn.at(2, 3), 6.0f);
+    EXPECT_EQ(rec.xmin, 1.5f);
+    EXPECT_EQ(window.ldd, -1);
+    EXPECT_EQ(screen.status.caption(), "Velmor 1.0");
+    ASSERT_FALSE(screen.dialogs.messages().empty());
+    EXPECT_NE(screen.dialogs.messages().back().find(path), std::string::npos);
+  }
+  EXPECT_EQ(screen.dialogs.messages()[0].rfind("Wrong num of pixels", 0), 0u);
+
+  ImageWindow fresh{WindowKind::Model};
+  shell::SharedSettings untouched;
+  EXPECT_FALSE(loadpatrn(fresh, files[0], rec, untouched, s));
+  EXPECT_EQ(fresh.ldd, 0);
+  EXPECT_EQ(untouched.l, 0);
+}
+
+TEST_F(ImageLoad, CaptionShowsProgressEveryHundredRows) {
+  rec.xexpmax = 1;
+  rec.yexpmax = 250;
+  platform::Screen s = screen.screen();
+  ASSERT_TRUE(loadpatrn(window, write("tall.asc", text(250)), rec, shared, s));
+  EXPECT_EQ(screen.status.history,
+            (std::vector<std::string>{"Loading  40%", "Loading  80%", "Velmor 1.0"}));
+  EXPECT_EQ(screen.progress.count("fillbox"), 2);
+}
+
+TEST_F(ImageLoad, ShortBinaryImageLoadsWithZerosAndSaysSo) {
+  platform::Screen s = screen.screen();
+  ASSERT_TRUE(loadbin(window, write("a.bin", std::string("\x01\x2C\xFF\xFF", 4)), rec, shared, s));
+  EXPECT_EQ(window.patrn.at(1, 1), 300.0f);
+  EXPECT_EQ(window.patrn.at(2, 1), 65535.0f);
+  EXPECT_EQ(window.patrn.at(2, 3), 0.0f);
+  EXPECT_EQ(window.ldd, -1);
+  ASSERT_EQ(screen.dialogs.messages().size(), 1u);
+  EXPECT_NE(screen.dialogs.messages()[0].find("the last 4 pixels are 0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmor::imageview

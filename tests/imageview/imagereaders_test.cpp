@@ -1,0 +1,144 @@
+#include "imageview/imagereaders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/error.hpp"
+
+namespace velmor::imageview {
+namespace {
+
+const std::string header =
+    "(DAS)^2 2-D text output of image region:\r\n2\r\n3\r\nh4\r\nh5\r\nh6\r\n";
+
+// A text image of `count` values 1, 2, 3, ... one per line.
+std::string textImage(int count) {
+  std::string text = header;
+  for (int v = 1; v <= count; ++v) text += std::to_string(v) + "\r\n";
+  return text;
+}
+
+TEST(TextImage, CompleteFileKeepsEveryPixelTopRightIncluded) {
+  TextImage image = parseTextImage(textImage(6), "a.asc", 2, 3);
+  EXPECT_EQ(image.patrn.at(1, 1), 1.0f);  // bottom row first, x fastest
+  EXPECT_EQ(image.patrn.at(2, 1), 2.0f);
+  EXPECT_EQ(image.patrn.at(1, 2), 3.0f);
+  EXPECT_EQ(image.patrn.at(2, 3), 6.0f);
+  EXPECT_EQ(image.missing, 0);
+  EXPECT_EQ(image.header[0], "(DAS)^2 2-D text output of image region:");
+  EXPECT_EQ(image.header[5], "h6");
+}
+
+TEST(TextImage, ListFieldsMayBeSeparatedByCommasBlanksAndLineEnds) {
+  const std::string text = header + "1, 2 3\n4,5\r\n  -6.5E1 ,7D1\r\n.25\n";
+  TextImage image = parseTextImage(text, "a.asc", 4, 2);
+  const float expected[] = {1, 2, 3, 4, 5, -65, 70, 0.25f};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(image.patrn.at(k % 4 + 1, k / 4 + 1), expected[k]) << k;
+}
+
+TEST(TextImage, SurplusValuesAreIgnored) {
+  TextImage image = parseTextImage(textImage(10), "a.asc", 2, 2);
+  EXPECT_EQ(image.patrn.at(2, 2), 4.0f);
+}
+
+struct Truncation {
+  const char* name;
+  int values;   // values in a file for a 3 x 3 grid
+  int missing;  // pixels of the last row left 0; -1: "Wrong num of pixels"
+};
+
+TEST(TextImage, FileEndingEarly) {
+  const Truncation cases[] = {
+      {"lacks the last value", 8, 1},      {"lacks the whole last row but one value", 7, 2},
+      {"lacks the whole last row", 6, -1}, {"ends inside an earlier row", 4, -1},
+      {"holds one value", 1, -1},
+  };
+  for (const Truncation& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.missing < 0) {
+      try {
+        parseTextImage(textImage(c.values), "short.asc", 3, 3);
+        ADD_FAILURE() << "no error";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Wrong num of pixels");
+        EXPECT_EQ(e.file(), "short.asc");
+        EXPECT_EQ(e.line(), 7 + c.values);
+      }
+      continue;
+    }
+    TextImage image = parseTextImage(textImage(c.values), "short.asc", 3, 3);
+    EXPECT_EQ(image.missing, c.missing);
+    EXPECT_EQ(image.patrn.at(c.values - 6, 3), float(c.values));
+    for (int x = 4 - c.missing; x <= 3; ++x) EXPECT_EQ(image.patrn.at(x, 3), 0.0f);
+  }
+}
+
+TEST(TextImage, UnreadableFilesNameTheFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+    int line;
+  };
+  const Case cases[] = {
+      {"five lines", "a\r\nb\r\nc\r\nd\r\ne\r\n", "The file ends inside its six header lines", 6},
+      {"empty", "", "The file ends inside its six header lines", 1},
+      {"no values", header + "\r\n  \r\n", "No pixel values after the six header lines", 0},
+      {"a word", header + "1\r\n2\r\nabc\r\n4\r\n", "Not a number: \"abc\"", 9},
+      {"not a number", header + "1\r\nnan\r\n", "Not a number: \"nan\"", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      parseTextImage(c.text, "bad.asc", 2, 2);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message);
+      EXPECT_EQ(e.file(), "bad.asc");
+      EXPECT_EQ(e.line(), c.line);
+    }
+  }
+  EXPECT_THROW(readTextImage("/nonexistent/Platinum_2D_XRD.asc", 2, 2), Error);
+}
+
+TEST(TextImage, ProgressEveryHundredRows) {
+  std::vector<int> rows;
+  parseTextImage(textImage(250), "a.asc", 1, 250, [&](int y, int total) {
+    EXPECT_EQ(total, 250);
+    rows.push_back(y);
+  });
+  EXPECT_EQ(rows, (std::vector<int>{100, 200}));
+}
+
+TEST(BinaryImage, BigEndianSixteenBitPixels) {
+  struct Case {
+    std::string bytes;
+    float first, second;
+  };
+  const Case cases[] = {{std::string("\x01\x2C\xFF\xFF", 4), 300, 65535},
+                        {std::string("\x00\x01\xFF\xFF", 4), 1, 65535}};
+  for (const Case& c : cases) {
+    BinaryImage image = parseBinaryImage(c.bytes, 2, 1);
+    EXPECT_EQ(image.patrn.at(1, 1), c.first);
+    EXPECT_EQ(image.patrn.at(2, 1), c.second);
+    EXPECT_EQ(image.missing, 0);
+  }
+}
+
+TEST(BinaryImage, RowsFromTheBottomAndShortFilesPaddedWithZero) {
+  const std::string bytes("\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x01", 11);
+  BinaryImage full = parseBinaryImage(std::string_view(bytes.data(), 8), 2, 2);
+  EXPECT_EQ(full.patrn.at(1, 2), 3.0f);
+  EXPECT_EQ(full.patrn.at(2, 2), 4.0f);
+
+  BinaryImage shortFile = parseBinaryImage(bytes, 2, 4);  // 5 whole pixels and a lone byte
+  EXPECT_EQ(shortFile.missing, 3);
+  EXPECT_EQ(shortFile.patrn.at(1, 3), 5.0f);
+  EXPECT_EQ(shortFile.patrn.at(2, 3), 0.0f);
+  EXPECT_EQ(shortFile.patrn.at(2, 4), 0.0f);
+}
+
+}  // namespace
+}  // namespace velmor::imageview

@@ -1,0 +1,93 @@
+#include "imageview/painting.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "imageview/colourstyles.hpp"
+#include "platform/scripted/scripted.hpp"
+
+namespace velmor::imageview {
+namespace {
+
+shell::Experiment region(float xmax, float ymax) {
+  shell::Experiment rec;
+  rec.xmin = 1, rec.ymin = 1, rec.xmax = xmax, rec.ymax = ymax;
+  return rec;
+}
+
+TEST(PaintStep, FromPointsAlongTheLongerSide) {
+  const struct {
+    double npts;
+    int stp;
+  } cases[] = {{200, 10}, {5000, 1},  {2047, 1},
+               {0, 2047}, {-5, 2047}, {std::numeric_limits<double>::quiet_NaN(), 2047}};
+  const shell::Experiment rec = region(2048, 1000);
+  for (const auto& c : cases) EXPECT_EQ(paintStep(c.npts, rec), c.stp) << c.npts;
+  EXPECT_EQ(paintStep(200, region(1000, 2048)), 10);  // the taller side counts too
+
+  ImageWindow window(WindowKind::Hybrid);
+  paintSettings(window, rec, "abc", " 2.5 ");
+  EXPECT_EQ(window.stp, 2047);
+  EXPECT_EQ(window.style, 2);  // halves to even
+}
+
+// A 20 x 20 grid of x + 100·y with one cell off the subsample far above everything.
+ImageWindow sampleWindow() {
+  ImageWindow window(WindowKind::Hybrid);
+  window.patrn = ImageGrid(20, 20);
+  for (int y = 1; y <= 20; ++y)
+    for (int x = 1; x <= 20; ++x) window.patrn.at(x, y) = float(x + 100 * y);
+  window.patrn.at(2, 2) = 1e6f;
+  window.stp = 5;
+  return window;
+}
+
+TEST(ScanRange, ReadsTheSameSubsampleAsThePainting) {
+  ImageWindow window = sampleWindow();
+  const shell::Experiment rec = region(20, 20);
+  scanrange(window, rec);
+  EXPECT_EQ(window.imin, 101.0f);   // (1, 1)
+  EXPECT_EQ(window.imax, 1616.0f);  // (16, 16): x and y run 1, 6, 11, 16
+}
+
+TEST(ScanRange, BarsJustBeforeEachTenth) {
+  ImageWindow window(WindowKind::Hybrid);
+  window.patrn = ImageGrid(1001, 1);
+  std::vector<double> shares;
+  scanrange(window, region(1001, 1), [&](double first, double second) {
+    EXPECT_EQ(second, 0.0);
+    shares.push_back(first);
+  });
+  ASSERT_FALSE(shares.empty());
+  for (double f : shares) EXPECT_GE(std::fmod(10 * f + 1e-9, 1.0), 0.95) << f;
+  EXPECT_NEAR(shares.back(), 0.999, 1e-9);
+}
+
+TEST(Brush, PaintsBlocksAndLeavesZerosUnpainted) {
+  ImageWindow window(WindowKind::Hybrid);
+  window.patrn = ImageGrid(4, 4);
+  window.patrn.at(1, 1) = 10;
+  window.patrn.at(3, 3) = 20;
+  window.stp = 2;
+  window.style = 1;
+  const shell::Experiment rec = region(4, 4);
+  scanrange(window, rec);
+  EXPECT_EQ(window.imin, 0.0f);
+  EXPECT_EQ(window.imax, 20.0f);
+
+  platform::ScriptedCanvas visible(40, 40), hidden(40, 40);
+  brush(window, rec, visible, hidden);
+  ASSERT_EQ(hidden.count("fillbox"), 2);  // (1,3), (3,1) are 0 and stay background
+  const auto& first = hidden.calls[1];
+  EXPECT_EQ(first.values, (std::vector<double>{1, 1, 3, 3}));
+  EXPECT_EQ(first.colour, colr(0, 20, 10, 1, WindowKind::Hybrid));
+  EXPECT_EQ(hidden.calls[2].colour, (platform::Rgb{255, 255, 255}));
+  EXPECT_EQ(visible.count("copy"), 1);
+  EXPECT_EQ(visible.colourAt(1.5, 1.5), (platform::Rgb{255, 127, 0}));
+  EXPECT_EQ(visible.colourAt(1.5, 3.5), platform::windowColour);
+}
+
+}  // namespace
+}  // namespace velmor::imageview

@@ -1,0 +1,162 @@
+#include "profile/plotlayout.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/numbers.hpp"
+#include "platform/scripted/scripted.hpp"
+
+namespace velmor::profile {
+namespace {
+
+float radians(double degrees) {
+  return static_cast<float>(degrees * velmor::pi / 180);
+}
+
+// An experimental profile of two points up to (xtop, ytop), ended as `kind`.
+ProfileArrays experimental(double xtop, float ytop, const char* kind = "lin") {
+  ProfileArrays a;
+  a.arnew(2);
+  a.asng(1, 0, 0);
+  a.asng(2, ytop, radians(xtop));
+  a.asngend(kind);
+  return a;
+}
+
+ProfileArrays powder(float ytop) {
+  ProfileArrays a;
+  a.arnewmod(3);
+  a.asngmod(1, 0, radians(10));
+  a.asngmod(2, ytop, radians(20));
+  a.asngmod(3, ytop / 2, radians(30));
+  a.asngend("pwd");
+  return a;
+}
+
+std::vector<double> ticksOfDepth(const PlotLayout& layout, double depth) {
+  std::vector<double> at;
+  for (const Tick& t : layout.angleTicks)
+    if (std::abs(t.depth - depth) < 1e-9) at.push_back(t.at);
+  return at;
+}
+
+TEST(PlotLayout, NothingBeforeTheFirstHandOver) {
+  ProfileArrays a;
+  a.arnew(2);
+  a.asng(1, 5, 1);
+  EXPECT_FALSE(layoutPlot(a, true).drawn);
+  platform::ScriptedCanvas pic;
+  drawPlot(layoutPlot(a, true), a, pic);
+  EXPECT_TRUE(pic.calls.empty());
+}
+
+TEST(PlotLayout, ModelRescaledToTheExperimentOnceAndForAll) {
+  ProfileArrays a = powder(200);
+  a.arnew(2);
+  a.asng(1, 0.5f, radians(5));
+  a.asng(2, 0.25f, radians(40));
+  a.asngend("lin");
+  for (int repaint = 0; repaint < 2; ++repaint) {
+    PlotLayout layout = layoutPlot(a, true);
+    EXPECT_EQ(a.mody, (std::vector<float>{0, 0.5f, 0.25f}));
+    EXPECT_EQ(a.modmaxy, 0.5f);
+    EXPECT_EQ(a.ytop, 0.5f);
+    EXPECT_FLOAT_EQ(a.xtop, 40);
+    EXPECT_EQ(layout.model.size(), 3u);
+  }
+}
+
+TEST(PlotLayout, PowderAloneAndArcCut) {
+  ProfileArrays a = powder(200);
+  PlotLayout layout = layoutPlot(a, true);
+  EXPECT_EQ(a.ytop, 200.0f);
+  EXPECT_EQ(layout.model.size(), 3u);
+  EXPECT_TRUE(layout.experimental.empty());
+  EXPECT_TRUE(layoutPlot(a, false).model.empty());
+
+  a.arnew(2);
+  a.asng(1, 10, radians(90));
+  a.asng(2, 20, velmor::pi);
+  a.asngend("arc");
+  EXPECT_TRUE(layoutPlot(a, true).model.empty());  // hidden after an arc cut
+}
+
+TEST(PlotLayout, ScaleFromTheTops) {
+  ProfileArrays a = experimental(90, 3500);
+  PlotLayout layout = layoutPlot(a, true);
+  EXPECT_NEAR(layout.scale.left, 1 - 0.25 * 90, 1e-4);
+  EXPECT_NEAR(layout.scale.top, 1.15 * 3500 + 1, 1e-3);
+  EXPECT_NEAR(layout.scale.right, 1.15 * 90 - 1, 1e-4);
+  EXPECT_NEAR(layout.scale.bottom, -1 - 0.15 * 3500, 1e-3);
+}
+
+TEST(PlotLayout, AngleTicksAndLabels) {
+  {
+    ProfileArrays a = experimental(90, 1);
+    PlotLayout layout = layoutPlot(a, true);
+    EXPECT_EQ(ticksOfDepth(layout, 0.1), (std::vector<double>{0, 20, 40, 60, 80}));
+    EXPECT_EQ(ticksOfDepth(layout, 0.06).size(), 19u);
+    EXPECT_TRUE(ticksOfDepth(layout, 0.03).empty());
+    EXPECT_EQ(layout.angleLabels, (std::vector<double>{0, 20, 40, 60, 80}));
+  }
+  {
+    ProfileArrays a = experimental(30, 1);
+    PlotLayout layout = layoutPlot(a, true);
+    EXPECT_EQ(ticksOfDepth(layout, 0.1).size(), 2u);
+    EXPECT_EQ(ticksOfDepth(layout, 0.06).size(), 7u);
+    EXPECT_EQ(ticksOfDepth(layout, 0.03).size(), 31u);
+    EXPECT_EQ(layout.angleLabels, (std::vector<double>{0, 20, 0, 5, 10, 15, 20, 25, 30}));
+  }
+  {
+    ProfileArrays a = experimental(200, 1);
+    PlotLayout layout = layoutPlot(a, true);
+    EXPECT_EQ(layout.angleTicks.size(), 11u);  // ten or more at step 20: nothing finer
+  }
+}
+
+TEST(PlotLayout, IntensityLabelsByDecade) {
+  const struct {
+    float ytop;
+    std::vector<double> labels, halves;
+  } cases[] = {
+      {3500, {0, 1000, 2000, 3000}, {}},
+      {1500, {0, 1000}, {0, 500, 1000, 1500}},
+      // Tops the strict decade test would leave bare.
+      {1000, {0, 1000}, {0, 500, 1000}},
+      {1, {0, 1}, {0, 0.5, 1}},
+      {0.25f, {0, 0.1, 0.2}, {}},
+      {3e20f, {0, 1e20, 2e20, 3e20}, {}},
+      {0, {}, {}},
+      {-5, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ytop);
+    ProfileArrays a = experimental(90, c.ytop);
+    PlotLayout layout = layoutPlot(a, true);
+    ASSERT_EQ(layout.intensityLabels.size(), c.labels.size());
+    for (std::size_t k = 0; k < c.labels.size(); ++k)
+      EXPECT_NEAR(layout.intensityLabels[k], c.labels[k], 1e-6 * c.labels.back());
+    ASSERT_EQ(layout.intensityHalfLabels.size(), c.halves.size());
+  }
+}
+
+TEST(DrawPlot, CurvesAxesAndPrintedNumbers) {
+  ProfileArrays a = experimental(30, 1500);
+  platform::ScriptedCanvas pic(700, 300);
+  const PlotLayout layout = layoutPlot(a, true);
+  drawPlot(layout, a, pic);
+  ASSERT_EQ(pic.calls.front().op, "clear");
+  EXPECT_EQ(pic.calls[1].op, "line");  // the experimental curve
+  EXPECT_EQ(pic.calls[1].colour, platform::paletteColour(4));
+  std::vector<std::string> texts;
+  for (const auto& call : pic.calls)
+    if (call.op == "text") texts.push_back(call.text);
+  ASSERT_EQ(texts.size(), 9u + 2u + 4u);
+  EXPECT_EQ(texts[1], " 20 ");
+  EXPECT_EQ(texts[9], " 0 ");
+  EXPECT_EQ(texts[10], " 1000 ");
+  EXPECT_EQ(texts.back(), " 1500 ");
+  EXPECT_EQ(pic.count("line"), 1 + 2 + int(layout.angleTicks.size()) + 2 + 4);
+}
+
+}  // namespace
+}  // namespace velmor::profile
