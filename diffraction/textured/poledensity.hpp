@@ -1,0 +1,45 @@
+// The pole-density table of the textured model: poltab(i, n), the density of reflection n
+// in polar-angle bin i as the pole-figure model hands it over, and its reading at the
+// angle ψ between a pixel's scattering vector and the texture axis. Row i is read as the
+// density at ψ = (i − 0.5)·π / nres, half a bin below the angle it was filled at.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "texture/densityreceiver.hpp"
+
+namespace velmor::diffraction {
+
+class PoleTable : public texture::PoleDensityReceiver {
+ public:
+  PoleTable() = default;
+  // nres bins for each of numr reflections, all 0.
+  PoleTable(int nres, int numr);
+
+  // Stores poltab(inm, arnm) = dpl; throws velmor::Error outside the table.
+  void indatapol(float arnm, float inm, float dpl) override;
+
+  int nres() const { return nres_; }
+  int numr() const { return numr_; }
+  // Bin i (1..nres) of reflection n (1..numr).
+  float poltab(int i, int n) const { return values_[index(i, n)]; }
+
+  // The density of reflection n for a pixel whose Bragg angle θ has the cosine cosTheta
+  // and whose azimuth from the texture axis φ has the cosine cosPhi (radians). 0 in a
+  // table without bins.
+  float poldens(int n, double cosTheta, double cosPhi) const;
+
+ private:
+  std::size_t index(int i, int n) const {
+    return std::size_t(n - 1) * std::size_t(nres_) + std::size_t(i - 1);
+  }
+
+  int nres_ = 0, numr_ = 0;
+  std::vector<float> values_;
+};
+
+// The arc cosine in radians, as arctan(−v / √(1 − v²)) + 2·arctan(1).
+float arccos(float v);
+
+}  // namespace velmor::diffraction

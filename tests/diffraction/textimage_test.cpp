@@ -1,0 +1,87 @@
+// The text detector image: header, pixel order, number texts, progress and hand-over.
+#include "diffraction/textimage.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "support.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  return lines;
+}
+
+TEST(TextImage, ThreeByTwoPixels) {
+  DetectorImage img = DetectorImage::zeros(3, 2);
+  img.at(1, 1) = 0;
+  img.at(2, 1) = 1;
+  img.at(3, 1) = 1234.5f;
+  img.at(1, 2) = 0.5f;
+  img.at(2, 2) = 1.5e7f;
+  img.at(3, 2) = 1e-5f;
+  EXPECT_EQ(
+      linesOf(textImageText(img)),
+      (std::vector<std::string>{
+          "(DAS)^2 2-D text output of image region:", "Number of pixels in X direction =       3",
+          "Number of pixels in Y direction =       2", "X starting pixel of ROI =          1",
+          "Y starting pixel of ROI =          1",
+          "ROI pixel values follow (X-direction changing fastest, bottom left first):", " 0", " 1",
+          " 1234.5", " .5", " 1.5E+07", " 1E-05"}));
+}
+
+TEST(TextImage, EveryPixelReadsBackAtItsPlace) {
+  DetectorImage img = DetectorImage::zeros(512, 7);
+  for (int y = 1; y <= 7; ++y)
+    for (int x = 1; x <= 512; ++x) img.at(x, y) = (x % 5 == 0) ? 0.0f : x * 0.37f + y * 1000;
+  const std::vector<std::string> lines = linesOf(textImageText(img));
+  ASSERT_EQ(lines.size(), 6u + 512 * 7);
+  EXPECT_EQ(lines[1], "Number of pixels in X direction =       512");
+  for (int y = 1; y <= 7; ++y)
+    for (int x = 1; x <= 512; ++x)
+      ASSERT_EQ(lines[6 + (y - 1) * 512 + (x - 1)], leadingBlankText(img.at(x, y)))
+          << x << "," << y;
+}
+
+TEST(TextImage, WritesWithProgressAndHandsOver) {
+  testing::DataFolder data;
+  DetectorImage img = DetectorImage::zeros(2, 80);
+  platform::ScriptedStatus status("Velmor 1.0");
+  platform::ScriptedCanvas strip(100, 10);
+  strip.setScale(0, 1, 1, 0);
+  const std::string path = data.file("xrd3d.dat");
+  writeTextImage(path, img, "Paint 3D ", status, strip);
+  EXPECT_EQ(linesOf(readWholeFile(path)).size(), 6u + 160u);
+  EXPECT_EQ(status.history,
+            (std::vector<std::string>{"Paint 3D  50%", "Paint 3D  100%", "Velmor 1.0"}));
+  ASSERT_EQ(strip.count("fillbox"), 2);
+  EXPECT_EQ(strip.calls[0].values, (std::vector<double>{0, 0, 0.5, 1}));
+  EXPECT_EQ(strip.calls[0].colour, platform::rgb(128, 0, 0));
+
+  shell::SharedSettings shared;
+  testing::ModelRecorder model;
+  handOverImage(path, model, shared, strip);
+  EXPECT_EQ(model.loaded, std::vector<std::string>{path});
+  EXPECT_EQ(shared.l, -1);
+  EXPECT_EQ(strip.calls.back().op, "clear");
+}
+
+TEST(TextImage, UnwritableFolderIsReportedAndCaptionRestored) {
+  DetectorImage img = DetectorImage::zeros(2, 2);
+  platform::ScriptedStatus status("Velmor 1.0");
+  platform::ScriptedCanvas strip(100, 10);
+  EXPECT_THROW(writeTextImage("/nonexistent-folder/xrd3d.dat", img, "Paint 3D", status, strip),
+               Error);
+  EXPECT_EQ(status.caption(), "Velmor 1.0");
+}
+
+}  // namespace
+}  // namespace velmor::diffraction
