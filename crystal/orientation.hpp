@@ -1,0 +1,56 @@
+// The orientation of the crystal in the laboratory frame: three orthonormal vectors (the
+// images of x, y, z) and the angles eulz, euly, eulx about Z, Y and X (radians). Every
+// change of orientation rotates the cell vectors and atom positions and hands the rotated
+// cell vectors to the reciprocal-lattice side (calcresip).
+#pragma once
+
+#include <string>
+
+#include "crystal/geometry.hpp"
+#include "crystal/handoff.hpp"
+
+namespace velmor::crystal {
+
+// The six rotation buttons: about X up/down, about Y right/left, about Z counter-clockwise
+// and clockwise.
+enum class RotationStep { up, down, right, left, counterClockwise, clockwise };
+
+class Orientation {
+ public:
+  explicit Orientation(OrientationReceiver& redresip) : redresip_(redresip) {}
+
+  CellVectors cell;  // avec, bvec, cvec before rotation, Å
+  Vec3 orv1{1, 0, 0}, orv2{0, 1, 0}, orv3{0, 0, 1};
+  float eulz = 0, euly = 0, eulx = 0;  // radians
+  Vec3 avecr, bvecr, cvecr;            // rotated cell vectors, Å
+  Positions asuc, asur;  // Cartesian positions of the committed atoms, before and after rotation
+  Positions allc, allr;  // the same for the full cell
+  // Angle fields, degrees: Z, Y, X.
+  std::string txteul1, txteul2, txteul3;
+
+  // Orients from the three angles (X first, then Y, then Z), shows them in the fields,
+  // rotates cell vectors and positions and calls calcresip.
+  void orient(float thx, float thy, float thz);
+  // Derives the angles from orv1..3 and orients with them (also the redraw's core).
+  void matrtoang();
+  void redrawcell() { matrtoang(); }
+  // Mouse rotations: about Y by dltx then about X by dlty; about Z by angz (radians).
+  void rotdxdy(float dltx, float dlty);
+  void rotz(float angz);
+  // One rotation button with step angstp (radians).
+  void rotateStep(RotationStep step, float angstp);
+  // "Rotate To XYZ Angles": orients with the typed field angles as they are.
+  void rotateToAngles();
+  // "Reset Angles": fields to "0", then "Rotate To XYZ Angles".
+  void resetAngles();
+
+ private:
+  void rotateOrientation(void (*turn)(Vec3&, float), float ang);
+
+  OrientationReceiver& redresip_;
+};
+
+// The rotation step in radians from the "Step" field's text in degrees.
+float stepFromText(const std::string& txtanst);
+
+}  // namespace velmor::crystal

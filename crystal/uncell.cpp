@@ -1,0 +1,143 @@
+#include "crystal/uncell.hpp"
+
+#include <algorithm>
+
+#include "common/error.hpp"
+#include "crystal/cellfile.hpp"
+#include "crystal/celltrans.hpp"
+#include "crystal/tryfile.hpp"
+
+namespace velmor::crystal {
+namespace {
+
+// The working copy as a committed crystal: its non-empty rows in row order.
+Crystal fromWorkingCopy(const WorkingCopy& edit) {
+  Crystal c;
+  c.cellsg = edit.editsg;
+  c.cella = edit.edita;
+  c.cellb = edit.editb;
+  c.cellc = edit.editc;
+  c.cellalpha = edit.editalpha;
+  c.cellbeta = edit.editbeta;
+  c.cellgamma = edit.editgamma;
+  for (std::int32_t r = 0; r < edit.editcap(); ++r)
+    if (!edit.rowEmpty(r)) c.addAtom(edit.row(r));
+  return c;
+}
+
+// Lattice and atoms of a crystal into the working copy, its fields following.
+void intoWorkingCopy(CellEditor& editor, const Crystal& c, platform::Dialogs& dialogs) {
+  editor.setWorking(c.cellsg, c.cella, c.cellb, c.cellc, c.cellalpha, c.cellbeta, c.cellgamma);
+  editor.showWorkingValues(dialogs);
+  WorkingCopy& rows = editor.rows();
+  rows.clearRows(c.nasu());
+  for (std::int32_t k = 0; k < c.nasu(); ++k) rows.setRow(k, c.atom(k));
+}
+
+}  // namespace
+
+Uncell::Uncell(CellReceivers receivers)
+    : orientation(receivers.orientation), receivers_(receivers) {}
+
+bool Uncell::ok(const std::string& symdir, platform::Screen screen) {
+  return commit(symdir, screen) == Commit::done;
+}
+
+Uncell::Commit Uncell::commit(const std::string& symdir, platform::Screen screen) {
+  symmetry.setTxtfilsym(symdir);
+  if (editor.edit().atomCount() == 0) {
+    screen.dialogs.message(" 0 atoms, most be at least 1 atom");
+    return Commit::refused;
+  }
+  symmetry.setTxtgrnm(editor.fields().spgrtxt);
+  loadradii(radii, symdir, screen);
+  if (!tryFile(symmetry.sympath, screen.dialogs)) {
+    screen.dialogs.message("Need to browse symmetry files location");
+    screen.picker.showPicker("Space Group location");
+    return Commit::refused;
+  }
+
+  // The new crystal, its generators and full cell are built aside, so that a malformed
+  // symmetry file leaves everything as it was.
+  Crystal crystal = fromWorkingCopy(editor.edit());
+  Generators generators;
+  FullCell cell;
+  try {
+    generators = readGenerators(symmetry.sympath, symmetry.groupNumber());
+    cell = expandCell(crystal, generators, radii);
+  } catch (const Error& e) {
+    screen.dialogs.message(e.what());
+    return Commit::malformed;
+  }
+
+  committed = std::move(crystal);
+  orientation.cell = cellVectors(committed.cella, committed.cellb, committed.cellc,
+                                 committed.cellalpha, committed.cellbeta, committed.cellgamma);
+  symmetry.accept(std::move(generators));
+  installFullCell(std::move(cell));
+  celltrans(screen.dialogs);
+  orientation.asuc = fractocart(orientation.cell, committed.asux, committed.asuy, committed.asuz);
+  orientation.allc = fractocart(orientation.cell, full.allx, full.ally, full.allz);
+  orientation.redrawcell();
+  return Commit::done;
+}
+
+void Uncell::cancel(platform::Dialogs& dialogs) {
+  intoWorkingCopy(editor, committed, dialogs);
+}
+
+bool Uncell::ldcell(const std::string& cad, const std::string& symdir, platform::Screen screen) {
+  Crystal read;
+  try {
+    read = readCellFile(cad);
+  } catch (const Error& e) {
+    screen.dialogs.message(e.message() == "Wrong Format" ? e.message() : e.what());
+    return false;
+  }
+  // A missing symmetry file keeps the loaded working copy for the next Ok; a malformed
+  // one abandons the load as a whole.
+  const CellEditor before = editor;
+  intoWorkingCopy(editor, read, screen.dialogs);
+  const Commit result = commit(symdir, screen);
+  if (result == Commit::malformed) editor = before;
+  return result == Commit::done;
+}
+
+bool Uncell::savcell(const std::string& cad, platform::Dialogs& dialogs) {
+  try {
+    writeCellFile(committed, cad);
+    return true;
+  } catch (const Error& e) {
+    dialogs.message(e.what());
+    return false;
+  }
+}
+
+bool Uncell::applySymmetry(platform::Dialogs& dialogs) {
+  try {
+    installFullCell(expandCell(committed, symmetry.generators, radii));
+  } catch (const Error& e) {
+    dialogs.message(e.what());
+    return false;
+  }
+  celltrans(dialogs);
+  return true;
+}
+
+void Uncell::installFullCell(FullCell cell) {
+  full = std::move(cell);
+  const auto n = static_cast<std::size_t>(full.nall());
+  orientation.allc.resize(n);
+  orientation.allr.resize(n);
+  symapplied = true;
+}
+
+void Uncell::celltrans(platform::Dialogs& dialogs) {
+  try {
+    crystal::celltrans(committed, full, orientation.cell, receivers_.redresip, receivers_.polefigr);
+  } catch (const Error& e) {
+    dialogs.message(e.what());
+  }
+}
+
+}  // namespace velmor::crystal

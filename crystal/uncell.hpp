@@ -1,0 +1,66 @@
+// The core of the Cell window (uncell): the working copy and its fields, the committed
+// crystal, the symmetry frame, the full cell, the radii table and the orientation, with
+// the window's operations that change them: Ok (the commit), Cancel, loading and saving a
+// cell file, "Sym Opr", "Apply Symmetry", "View generator #" and the hand-off celltrans.
+// Operations that fail report through the screen and leave the crystal state as it was.
+#pragma once
+
+#include <string>
+
+#include "crystal/celledit.hpp"
+#include "crystal/crystal.hpp"
+#include "crystal/handoff.hpp"
+#include "crystal/orientation.hpp"
+#include "crystal/radii.hpp"
+#include "crystal/symmetry.hpp"
+#include "crystal/symmetrypanel.hpp"
+#include "platform/screen.hpp"
+
+namespace velmor::crystal {
+
+// The other windows the Cell window hands its crystal to.
+struct CellReceivers {
+  CellReceiver& redresip;
+  CellVectorReceiver& polefigr;
+  OrientationReceiver& orientation;
+};
+
+class Uncell {
+ public:
+  explicit Uncell(CellReceivers receivers);
+
+  CellEditor editor;  // fields and working copy
+  Crystal committed;
+  SymmetryPanel symmetry;
+  FullCell full;
+  bool symapplied = false;
+  RadiiTable radii;
+  Orientation orientation;
+
+  // Ok. symdir is the data folder. Returns whether the crystal was committed; the window
+  // then refills its grid, repaints the cell and shows the tab "View-Rotate Cell".
+  bool ok(const std::string& symdir, platform::Screen screen);
+  // Cancel: the working copy and its fields back from the committed crystal.
+  void cancel(platform::Dialogs& dialogs);
+  // Reads a cell file into the working copy and commits it. A malformed, unreadable or
+  // truncated file is reported and changes nothing. Returns whether it was committed.
+  bool ldcell(const std::string& cad, const std::string& symdir, platform::Screen screen);
+  // Writes the committed crystal; a failure is reported. Returns whether it was written.
+  bool savcell(const std::string& cad, platform::Dialogs& dialogs);
+
+  // "Apply Symmetry": expands the committed atoms with the generators last read and hands
+  // the full cell on. Without generators or atoms it is refused and nothing changes.
+  bool applySymmetry(platform::Dialogs& dialogs);
+  // The hand-off to the diffraction and pole-figure sides; failures of the receivers are
+  // reported.
+  void celltrans(platform::Dialogs& dialogs);
+
+ private:
+  enum class Commit { done, refused, malformed };
+  Commit commit(const std::string& symdir, platform::Screen screen);
+  void installFullCell(FullCell cell);
+
+  CellReceivers receivers_;
+};
+
+}  // namespace velmor::crystal
