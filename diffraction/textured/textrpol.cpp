@@ -27,7 +27,7 @@ void run(bool express, Redresip& w, TexturedState& t, texture::PoleFigure& polef
     return;
   }
   if (rec.lamb == 0 || w.crsz == 0 || rec.picmil == 0) {
-    screen.dialogs.message(rec.lamb == 0   ? zeroWavelengthMessage
+    screen.dialogs.message(rec.lamb == 0 ? zeroWavelengthMessage
                            : w.crsz == 0 ? zeroSizeMessage
                                          : zeroScaleMessage);
     return;

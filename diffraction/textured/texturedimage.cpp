@@ -19,8 +19,7 @@ class PixelModel {
   PixelModel(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
              const PoleTable& table, float phi0, const PeakSource& peaks)
       : disc_(rec, upHalf), rec_(rec), ref_(ref), table_(table), phi0_(phi0), peaks_(peaks) {
-    for (float tth : ref.reftth)
-      cosTheta_.push_back(std::cos(double(float(tth / 2.0 * pi / 180))));
+    for (float tth : ref.reftth) cosTheta_.push_back(std::cos(double(float(tth / 2.0 * pi / 180))));
   }
 
   // last: this thread's grid index of its previous pixel.
@@ -81,8 +80,7 @@ DetectorImage texturedImage(const shell::Experiment& rec, bool upHalf, const Ref
                             platform::StatusLine& status, platform::Canvas& strip, int threads) {
   DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
-  const int workers =
-      threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency()));
+  const int workers = threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency()));
   std::vector<std::size_t> last(std::size_t(workers), 0);
 
   // The progress strip belongs to the screen, so the columns between two of its steps

@@ -30,7 +30,6 @@ struct PeakSource {
 // as the machine has. Progress and caption as every model image shows them.
 DetectorImage texturedImage(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
                             const PoleTable& table, float phi0, const PeakSource& peaks,
-                            platform::StatusLine& status, platform::Canvas& strip,
-                            int threads = 0);
+                            platform::StatusLine& status, platform::Canvas& strip, int threads = 0);
 
 }  // namespace velmor::diffraction

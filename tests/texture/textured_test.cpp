@@ -1,0 +1,359 @@
+// The textured model: its reflection list, the pole-density lookup, the pixel loop of
+// both variants and a whole run down to the written image.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "common/textfile.hpp"
+#include "diffraction/cellhandoff.hpp"
+#include "diffraction/peak.hpp"
+#include "diffraction/powder.hpp"
+#include "diffraction/ringimage.hpp"
+#include "diffraction/strfact.hpp"
+#include "diffraction/textured/textrpol.hpp"
+#include "diffraction/textured/texturedimage.hpp"
+#include "diffraction/textured/texturedreflections.hpp"
+#include "platform/scripted/scripted.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+const std::filesystem::path dataFolder = std::filesystem::path(VELMOR_SOURCE_DIR) / "data";
+
+// A data folder of the test's own with the atomic tables and the cubic symmetry file.
+class TempData {
+ public:
+  TempData() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("velmor-textured-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(path_);
+    for (const char* name : {"f_d_atm.dat", "mass_atm.dat", "g221.sym"})
+      std::filesystem::copy_file(dataFolder / name, path_ / name);
+  }
+  ~TempData() { std::filesystem::remove_all(path_); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ModelRecorder : imageview::ModelReceiver {
+  void loadModel(const std::string& path) override { loaded.push_back(path); }
+  std::vector<std::string> loaded;
+};
+
+// A 120 × 120 detector, 1 pixel per mm at 100 mm: the first rings of platinum fit.
+shell::Experiment smallDetector(const std::string& symdir) {
+  shell::Experiment rec;
+  rec.xexpmax = rec.yexpmax = 120;
+  rec.xc = rec.yc = 60.5f;
+  rec.detrad = 60;
+  rec.picmil = 1;
+  rec.disdet = 100;
+  rec.lamb = 0.97354f;
+  rec.symdir = symdir;
+  return rec;
+}
+
+// Platinum (face-centred, a = 3.9231 Å) or the same lattice primitive (one atom).
+void handOver(CrystalState& cell, const shell::Experiment& rec, bool centred) {
+  CellHandoff to(cell, rec);
+  const std::vector<std::array<float, 3>> atoms =
+      centred ? std::vector<std::array<float, 3>>{{0, 0, 0},
+                                                  {.5f, .5f, 0},
+                                                  {.5f, 0, .5f},
+                                                  {0, .5f, .5f}}
+              : std::vector<std::array<float, 3>>{{0, 0, 0}};
+  to.newcell(std::int32_t(atoms.size()), 3.9231f, 3.9231f, 3.9231f, 90, 90, 90);
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    to.asgnxyz(atoms[i][0], atoms[i][1], atoms[i][2], std::int32_t(i + 1));
+    to.asgnatm(78, "Pt", std::int32_t(i + 1));
+  }
+  to.celend();
+}
+
+TEST(TexturedReflections, FoldedMergedAndSortedByAngle) {
+  TempData data;
+  const shell::Experiment rec = smallDetector(data.path());
+  CrystalState cell;
+  handOver(cell, rec, false);
+  const ScanBox box{-3, 3, -3, 3, -3, 3};
+  const ReflectionList ref = texturedReflections(cell, 0.97354f, box);
+  // The six (±1 0 0) merge into (−1 0 0), enumerated first, which folds to (1 0 0).
+  ASSERT_GT(ref.nscan(), 3u);
+  EXPECT_EQ(ref.refh[0], 1);
+  EXPECT_EQ(ref.refk[0], 0);
+  EXPECT_EQ(ref.refl[0], 0);
+  const StructureFactor single = strfact(cell, 0.97354f, 1, 0, 0);
+  EXPECT_NEAR(ref.refint[0], 6 * single.f2 * single.lp, 1e-3 * ref.refint[0]);
+  // (1 1 0) is first enumerated as (−1 −1 0); (−1 0 1) would keep its signs.
+  EXPECT_EQ(ref.refh[1], 1);
+  EXPECT_EQ(ref.refk[1], 1);
+  EXPECT_EQ(ref.refl[1], 0);
+  for (std::size_t n = 0; n < ref.nscan(); ++n) {
+    EXPECT_EQ(ref.refoff[n], 0);
+    if (n > 0) {
+      EXPECT_LT(ref.reftth[n - 1], ref.reftth[n]);
+    }
+  }
+}
+
+TEST(PoleTable, ReadsRowsHalfABinBelowTheirAngle) {
+  EXPECT_EQ(arccos(1), 0);
+  EXPECT_FLOAT_EQ(arccos(0), float(M_PI / 2));
+  EXPECT_FLOAT_EQ(arccos(-1), float(M_PI));
+  EXPECT_FLOAT_EQ(arccos(0.5f), float(M_PI / 3));
+
+  PoleTable table(140, 2);
+  for (int i = 1; i <= 140; ++i) {
+    table.indatapol(2, float(i), float(i));
+    table.indatapol(1, float(i), 1);
+  }
+  struct Case {
+    const char* name;
+    double cosTheta, cosPhi;
+    float expected;
+  };
+  const Case cases[] = {
+      {"psi 0 reads row 1", 1, 1, 1},
+      {"c = 70.5 halfway between rows 70 and 71", 1, 0, 70.5f},
+      {"within half a bin of pi reads row nres", 1, -1, 140},
+      {"psi 60 degrees: c = 47.1667", 1, 0.5, 47.16667f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(table.poldens(2, c.cosTheta, c.cosPhi), c.expected, 1e-4) << c.name;
+    EXPECT_EQ(table.poldens(1, c.cosTheta, c.cosPhi), 1) << c.name;
+  }
+  EXPECT_THROW(table.indatapol(3, 1, 1), Error);
+  EXPECT_EQ(PoleTable(0, 2).poldens(1, 1, 1), 0);
+}
+
+// Two reflections on the small detector, for the pixel loop alone.
+struct PixelFixture {
+  shell::Experiment rec = smallDetector("");
+  ReflectionList ref;
+  std::vector<float> tthgrid = makeTthgrid();
+  std::vector<float> refprof, w2;
+  platform::ScriptedStatus status;
+  platform::ScriptedCanvas strip{100, 10};
+
+  PixelFixture() {
+    ref.refh = {1, 2};
+    ref.refk = {1, 0};
+    ref.refl = {1, 0};
+    ref.refoff = {0, 0};
+    ref.reftth = {24.8f, 28.7f};
+    ref.refint = {500, 300};
+    refprof.assign(2 * tthgrid.size(), 1.0f);
+    for (std::size_t n = 0; n < 2; ++n) {
+      w2.push_back(peakWidth2(ref.reftth[n], rec.lamb, 0.02f, 80));
+      addPeak(std::span(refprof).subspan(n * tthgrid.size(), tthgrid.size()), tthgrid,
+              ref.reftth[n], ref.refint[n], w2[n]);
+    }
+  }
+  PeakSource peaks(bool grid) const {
+    PeakSource p;
+    p.grid = grid;
+    p.tthgrid = tthgrid;
+    p.refprof = refprof;
+    p.w2 = w2;
+    return p;
+  }
+  DetectorImage image(bool grid, const PoleTable& table, float phi0 = 0, bool upHalf = false,
+                      int threads = 1) {
+    return texturedImage(rec, upHalf, ref, table, phi0, peaks(grid), status, strip, threads);
+  }
+};
+
+PoleTable uniformTable(int numr) {
+  PoleTable table(140, numr);
+  for (int n = 1; n <= numr; ++n)
+    for (int i = 1; i <= 140; ++i) table.indatapol(float(n), float(i), 1);
+  return table;
+}
+
+// Density rising from the texture axis (row 1) to its opposite (row 140).
+PoleTable rampTable(int numr) {
+  PoleTable table(140, numr);
+  for (int n = 1; n <= numr; ++n)
+    for (int i = 1; i <= 140; ++i) table.indatapol(float(n), float(i), float(i));
+  return table;
+}
+
+TEST(TexturedImage, TextureFreeSampleGivesPlainRings) {
+  PixelFixture f;
+  const PoleTable table = uniformTable(2);
+  const DetectorImage exact = f.image(false, table);
+  const DetectorImage grid = f.image(true, table);
+  const DetectorDisc disc(f.rec, false);
+  std::size_t last = 0;
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{60, 60}, {103, 60}, {60, 110}, {15, 30}}) {
+    const float t = disc.twoTheta(disc.distance2(x, y));
+    double rings = 0, profiles = 0;
+    const std::size_t g = gridIndex(f.tthgrid, t, last) - 1;
+    for (std::size_t n = 0; n < 2; ++n) {
+      rings += peakValue(t, f.ref.reftth[n], f.ref.refint[n], f.w2[n]);
+      profiles += f.refprof[n * f.tthgrid.size() + g];
+    }
+    EXPECT_NEAR(exact.at(x, y), rings, 1e-4 * rings + 1e-6) << x << "," << y;
+    EXPECT_NEAR(grid.at(x, y), profiles, 1e-4 * profiles) << x << "," << y;
+  }
+  // Near the centre only the peaks' tails reach; the grid variant adds the background numr.
+  EXPECT_NEAR(grid.at(61, 61) - exact.at(61, 61), 2, 1e-3);
+  // Outside the disc, and below the centre with "UpHalf", pixels stay 0.
+  EXPECT_EQ(grid.at(1, 1), 0);
+  const DetectorImage upper = f.image(true, table, 0, true);
+  EXPECT_EQ(upper.at(60, 60), 0);
+  EXPECT_EQ(upper.at(60, 61), grid.at(60, 61));
+}
+
+TEST(TexturedImage, RotationTurnsThePatternAboutTheBeamCentre) {
+  PixelFixture f;
+  f.rec.xc = f.rec.yc = 61;  // a whole-pixel centre, so quarter turns map pixels onto pixels
+  const PoleTable table = rampTable(2);
+  for (bool grid : {true, false}) {
+    const DetectorImage turned = f.image(grid, table, float(90 * pi / 180));
+    const DetectorImage plain = f.image(grid, table);
+    double largest = 0;
+    for (int x = 2; x <= 120; ++x)
+      for (int y = 2; y <= 120; ++y) {
+        const int dx = x - 61, dy = y - 61;
+        if (dx == 0 && dy == 0) continue;  // the centre has an azimuth of its own
+        const int rx = 61 - dy, ry = 61 + dx;
+        if (rx < 1 || rx > 120 || ry < 1 || ry > 120) continue;
+        ASSERT_NEAR(turned.at(x, y), plain.at(rx, ry), 1e-3 * (1 + plain.at(rx, ry)))
+            << x << "," << y;
+        largest = std::max(largest, double(plain.at(rx, ry)));
+      }
+    // The density differs around the ring, so the comparison means something.
+    EXPECT_GT(std::abs(plain.at(61, 61 + 43) - plain.at(61 + 43, 61)), 1);
+    EXPECT_GT(largest, 100);
+  }
+}
+
+TEST(TexturedImage, SameImageOnOneThreadOrSeveral) {
+  PixelFixture f;
+  f.rec.xexpmax = 230;  // more than one block of 50 columns
+  f.rec.xc = 115.5f;
+  const PoleTable table = rampTable(2);
+  for (bool grid : {true, false}) {
+    const DetectorImage one = f.image(grid, table, 0.3f, false, 1);
+    const DetectorImage three = f.image(grid, table, 0.3f, false, 3);
+    EXPECT_EQ(one.pixels, three.pixels) << (grid ? "grid" : "exact");
+  }
+}
+
+// A whole run with the scripted screen and a pole figure of the data folder's symmetry.
+struct RunFixture {
+  TempData data;
+  shell::Experiment rec = smallDetector(data.path());
+  shell::SharedSettings shared;
+  platform::ScriptedScreen screen;
+  platform::ScriptedDialogs pfDialogs;
+  platform::ScriptedPicker pfPicker;
+  platform::ScriptedCanvas pictask{300, 17};
+  texture::PoleFigure polefigr{rec, pfDialogs, pfPicker, pictask};
+  Redresip w;
+  TexturedState t;
+  struct : profile::ProfileReceiver {
+    void arnew(float) override {}
+    void arnewmod(float) override {}
+    void asng(float, float, float) override {}
+    void asngmod(float, float, float) override {}
+    void asngend(const std::string&) override {}
+    std::string imgpnt() const override { return {}; }
+  } cut1d;
+  ModelRecorder model;
+  platform::ScriptedCanvas picprogr{100, 10};
+  RedresipLinks links{rec, shared, cut1d, model, picprogr};
+
+  explicit RunFixture(bool centred = true) {
+    shared.upHalf = false;
+    handOver(w.cell, rec, centred);
+    const float a = 3.9231f;
+    polefigr.datain(a, 0, 0, 0, a, 0, 0, 0, a, 225);
+    EXPECT_TRUE(polefigr.addpole());
+  }
+  std::string written() const { return data.path() + "/xrd3d.dat"; }
+};
+
+TEST(Textrpol, WritesTheImageAndHandsItToTheModelWindow) {
+  for (bool express : {true, false}) {
+    RunFixture f;
+    (express ? textrpol : textrpolpres)(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 2);
+    EXPECT_TRUE(f.screen.dialogs.shown.empty());
+    ASSERT_EQ(f.model.loaded, std::vector<std::string>{f.written()});
+    EXPECT_EQ(f.shared.l, -1);
+    // Platinum in the box −3..3: 111, 200, 220, 311, 222, 331, 333; (1 1 1) is first
+    // enumerated as (−1 −1 −1).
+    EXPECT_EQ(f.w.ref.nscan(), 7u);
+    EXPECT_EQ(f.t.poltab.nres(), 140);
+    EXPECT_EQ(f.polefigr.pfnum, 7);
+    EXPECT_EQ(f.polefigr.pfh[0], 1);
+    EXPECT_EQ(f.polefigr.pfl[0], 1);
+    EXPECT_EQ(f.w.modimg.xsize, 120);
+
+    TextReader file = TextReader::open(f.written());
+    EXPECT_EQ(file.line("header"), "(DAS)^2 2-D text output of image region:");
+    for (int n = 0; n < 5; ++n) file.line("header");
+    EXPECT_EQ(numericValue(file.line("pixel")), f.w.modimg.at(1, 1));
+
+    const auto& captions = f.screen.status.history;
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Calc-Paint  41%"), captions.end());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Paint 3D  33%"), captions.end());
+    EXPECT_EQ(f.screen.status.caption(), "Velmor 1.0");
+  }
+}
+
+TEST(Textrpol, RefusalsChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(RunFixture&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no crystal", [](RunFixture& f) { f.w.cell.cellok = 0; }, "No Cell"},
+      {"reversed box", [](RunFixture& f) { f.w.hkl.k1txt = "4"; }, "Ambiguos HKL parameters"},
+      {"no wavelength", [](RunFixture& f) { f.rec.lamb = 0; }, zeroWavelengthMessage},
+      {"no pixel scale", [](RunFixture& f) { f.rec.picmil = 0; }, zeroScaleMessage},
+  };
+  for (const Case& c : cases) {
+    RunFixture f;
+    c.spoil(f);
+    textrpol(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 1);
+    EXPECT_EQ(f.screen.dialogs.messages(), std::vector<std::string>{c.message}) << c.name;
+    EXPECT_TRUE(f.model.loaded.empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(f.written())) << c.name;
+    EXPECT_EQ(f.w.modimg.pixels.size(), 0u) << c.name;
+  }
+}
+
+TEST(Textrpol, NoReflectionOrNoBinsGivesAnAllZeroImage) {
+  RunFixture none;
+  none.w.hkl.h1txt = none.w.hkl.h2txt = none.w.hkl.k1txt = none.w.hkl.k2txt = "0";
+  none.w.hkl.l1txt = none.w.hkl.l2txt = "0";
+  textrpol(none.w, none.t, none.polefigr, none.links, none.screen.screen(), 2);
+  EXPECT_EQ(none.w.ref.nscan(), 0u);
+
+  RunFixture coarse;
+  coarse.polefigr.fields.txtresl = "1";
+  ASSERT_TRUE(coarse.polefigr.resetpol());
+  textrpolpres(coarse.w, coarse.t, coarse.polefigr, coarse.links, coarse.screen.screen(), 2);
+  EXPECT_EQ(coarse.t.poltab.nres(), 0);
+
+  for (const RunFixture* f : {&none, &coarse}) {
+    ASSERT_EQ(f->model.loaded.size(), 1u);
+    ASSERT_EQ(f->w.modimg.pixels.size(), 120u * 120u);
+    for (float p : f->w.modimg.pixels) ASSERT_EQ(p, 0);
+  }
+}
+
+}  // namespace
+}  // namespace velmor::diffraction
