@@ -74,66 +74,24 @@ TEST(SymmetryFiles, ThirdsCarrySevenDigits) {
   EXPECT_TRUE(sawThird);
 }
 
+// Only the atoms and the group matter to the expansion; cell lengths do not.
 struct Structure {
   const char* name;
   int group;
-  float a, b, c, alpha, beta, gamma;
   std::vector<AsuAtom> atoms;
   int atomsInCell;
 };
 
 TEST(SymmetryFiles, ExpandRealStructuresToTheirFullCells) {
   const Structure structures[] = {
-      {"Pt", 225, 3.9242f, 3.9242f, 3.9242f, 90, 90, 90, {{78, "Pt", 0, 0, 0}}, 4},
-      {"NaCl",
-       225,
-       5.64f,
-       5.64f,
-       5.64f,
-       90,
-       90,
-       90,
-       {{11, "Na", 0, 0, 0}, {17, "Cl", 0.5f, 0.5f, 0.5f}},
-       8},
-      {"CsCl",
-       221,
-       4.12f,
-       4.12f,
-       4.12f,
-       90,
-       90,
-       90,
-       {{55, "Cs", 0, 0, 0}, {17, "Cl", 0.5f, 0.5f, 0.5f}},
-       2},
-      {"Si", 227, 5.431f, 5.431f, 5.431f, 90, 90, 90, {{14, "Si", 0.125f, 0.125f, 0.125f}}, 8},
-      {"Mg",
-       194,
-       3.209f,
-       3.209f,
-       5.211f,
-       90,
-       90,
-       120,
-       {{12, "Mg", 0.3333333f, 0.6666667f, 0.25f}},
-       2},
-      {"rutile",
-       136,
-       4.594f,
-       4.594f,
-       2.959f,
-       90,
-       90,
-       90,
-       {{22, "Ti", 0, 0, 0}, {8, "O", 0.3053f, 0.3053f, 0}},
-       6},
-      {"corundum",
+      {"Pt", 225, {{78, "Pt", 0, 0, 0}}, 4},
+      {"NaCl", 225, {{11, "Na", 0, 0, 0}, {17, "Cl", 0.5f, 0.5f, 0.5f}}, 8},
+      {"CsCl", 221, {{55, "Cs", 0, 0, 0}, {17, "Cl", 0.5f, 0.5f, 0.5f}}, 2},
+      {"Si", 227, {{14, "Si", 0.125f, 0.125f, 0.125f}}, 8},
+      {"Mg", 194, {{12, "Mg", 0.3333333f, 0.6666667f, 0.25f}}, 2},
+      {"rutile", 136, {{22, "Ti", 0, 0, 0}, {8, "O", 0.3053f, 0.3053f, 0}}, 6},
+      {"corundum (hexagonal axes)",
        167,
-       4.759f,
-       4.759f,
-       12.99f,
-       90,
-       90,
-       120,
        {{13, "Al", 0, 0, 0.35216f}, {8, "O", 0.30624f, 0, 0.25f}},
        30},
   };
@@ -141,12 +99,6 @@ TEST(SymmetryFiles, ExpandRealStructuresToTheirFullCells) {
     SCOPED_TRACE(s.name);
     Crystal crystal;
     crystal.cellsg = s.group;
-    crystal.cella = s.a;
-    crystal.cellb = s.b;
-    crystal.cellc = s.c;
-    crystal.cellalpha = s.alpha;
-    crystal.cellbeta = s.beta;
-    crystal.cellgamma = s.gamma;
     for (const AsuAtom& atom : s.atoms) crystal.addAtom(atom);
     EXPECT_EQ(expandCell(crystal, groupOperations(s.group)).nall(), s.atomsInCell);
   }
