@@ -18,15 +18,7 @@ namespace {
 
 using platform::ScriptedDialogs;
 using testing::DataFolder;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-  return lines;
-}
+using testing::linesOf;
 
 // A primitive cubic iron crystal, a = 4 Å, at the start-up wavelength.
 struct Bench {

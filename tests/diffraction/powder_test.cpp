@@ -70,6 +70,16 @@ TEST(GridIndex, FirstPointAboveTheAngle) {
   }
 }
 
+void detector(shell::Experiment& rec, float x, float y, float xc, float yc, float picmil,
+              float disdet) {
+  rec.xexpmax = x;
+  rec.yexpmax = y;
+  rec.xc = xc;
+  rec.yc = yc;
+  rec.picmil = picmil;
+  rec.disdet = disdet;
+}
+
 // A small detector: 40 × 30 pixels, centre (20, 15), 1 pixel per mm, 10 mm away.
 struct PowderBench {
   DataFolder data;
@@ -82,12 +92,7 @@ struct PowderBench {
   PowderBench() {
     shell::Experiment& rec = data.rec();
     rec.lamb = 0.97354f;
-    rec.xexpmax = 40;
-    rec.yexpmax = 30;
-    rec.xc = 20;
-    rec.yc = 15;
-    rec.picmil = 1;
-    rec.disdet = 10;
+    detector(rec, 40, 30, 20, 15, 1, 10);
     CellHandoff handoff(w.cell, rec);
     testing::handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
     w.hkl.h1txt = w.hkl.k1txt = w.hkl.l1txt = "-1";
@@ -195,12 +200,7 @@ TEST(CalculatePowder, RingImageRefusesAZeroPixelScale) {
 
 TEST(RingImage, UpHalfAndProgress) {
   shell::Experiment rec;
-  rec.xexpmax = 120;
-  rec.yexpmax = 100;
-  rec.xc = 60.5f;
-  rec.yc = 50.5f;
-  rec.picmil = 2;
-  rec.disdet = 30;
+  detector(rec, 120, 100, 60.5f, 50.5f, 2, 30);
   std::vector<float> grid = makeTthgrid(), profile(9000);
   for (int i = 0; i < 9000; ++i) profile[i] = static_cast<float>(i + 1);
   platform::ScriptedStatus status("Velmor 1.0");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include "common/textfile.hpp"
@@ -48,6 +50,16 @@ class DataFolder {
   std::filesystem::path path_;
   shell::Experiment rec_;
 };
+
+// The lines of a text, each of which must end with CR LF.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  return lines;
+}
 
 struct Atom {
   std::string symbol;

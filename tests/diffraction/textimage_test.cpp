@@ -11,15 +11,7 @@
 namespace velmor::diffraction {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-  return lines;
-}
-
+using testing::linesOf;
 TEST(TextImage, ThreeByTwoPixels) {
   DetectorImage img = DetectorImage::zeros(3, 2);
   img.at(1, 1) = 0;
