@@ -57,6 +57,8 @@ class Picker {
   void chooseDrive(const std::string& drive);
   void chooseFolder(const std::string& path);
   void clickFile(const std::string& name);
+  // The file list's selection moved without a click (keys); only "Ok" uses it.
+  void setSelection(const std::string& name) { selection_ = name; }
   // The name field's text changed (typed or set); nothing happens when it is the same.
   void setName(const std::string& name);
 

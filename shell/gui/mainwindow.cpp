@@ -1,9 +1,15 @@
 #include "shell/gui/mainwindow.hpp"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "common/error.hpp"
 #include "platform/twips.hpp"
+#include "shell/gui/configwindow.hpp"
+#include "shell/gui/pickerwindow.hpp"
+#include "shell/mainmenu.hpp"
 
 namespace velmor::shell {
 
@@ -29,11 +35,163 @@ MainWindow::MainWindow(QWidget* parent)
   mdi_->setBackground(palette().brush(QPalette::Dark));
   layout->addWidget(mdi_, 1);
   setCentralWidget(frame);
+
+  // The picker is a fixed-size tool window without minimise and maximise buttons.
+  picker_ = new PickerWindow(QDir::currentPath().toStdString(), *this, dialogs_);
+  QMdiSubWindow* pickerSub = addChild(picker_);
+  pickerSub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
+  pickerSub->setFixedSize(pickerSub->sizeHint());
+  pickerSub->move(platform::pixels(2055), platform::pixels(2040));
+  pickerSub->hide();
+
+  config_ = new ConfigWindow(state_.config, state_.rec, state_.shared, dialogs_, *picker_);
+  QMdiSubWindow* configSub = addChild(config_);
+  configSub->installEventFilter(config_);
+  configSub->resize(ConfigWindow::normalSize());
+  configSub->hide();
+  connect(config_, &ConfigWindow::loadRequested, this, &MainWindow::applyLoad);
+
+  buildMenus();
+}
+
+platform::Screen MainWindow::screen() {
+  return {dialogs_, caption_, progress_->canvas(), *picker_};
+}
+
+QMdiSubWindow* MainWindow::addChild(QWidget* window) {
+  QMdiSubWindow* sub = mdi_->addSubWindow(window);
+  // Child windows are hidden, never destroyed, while the program runs.
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  children_[window->objectName().toStdString()] = sub;
+  return sub;
+}
+
+QMdiSubWindow* MainWindow::child(const std::string& name) const {
+  auto it = children_.find(name);
+  return it == children_.end() ? nullptr : it->second;
+}
+
+void MainWindow::showRestored(QMdiSubWindow* sub) {
+  sub->showNormal();
+  sub->raise();
+  mdi_->setActiveSubWindow(sub);
+}
+
+void MainWindow::buildMenus() {
+  std::map<std::string_view, std::function<void()>> actions = {
+      {"menext", [this] { exitNow(); }},
+      {"config", [this] { showRestored(child("configwin")); }},
+      {"menldpatr", [this] { applyLoad(false); }},
+      {"menab", [this] { about(); }},
+  };
+  std::map<std::string_view, QMenu*> menus;
+  for (const MenuItem& item : mainMenu()) {
+    const QString name = QString::fromLatin1(item.name.data(), item.name.size());
+    const QString menu = QString::fromLatin1(item.menu.data(), item.menu.size());
+    QAction* action;
+    if (item.caption.empty()) {
+      action = menuBar()->addAction(menu);
+    } else {
+      QMenu*& m = menus[item.menu];
+      if (m == nullptr) {
+        m = menuBar()->addMenu(menu);
+        m->setObjectName(menu);
+      }
+      action = m->addAction(QString::fromLatin1(item.caption.data(), item.caption.size()));
+    }
+    action->setObjectName(name);
+    std::function<void()> run = actions[item.name];
+    if (item.pickerMode) {
+      const std::string caption(modeCaption(*item.pickerMode));
+      run = [this, caption, name] {
+        picker_->showPicker(caption);
+        if (name == QLatin1String("nmadd")) showRestored(child("uncell"));
+      };
+    }
+    connect(action, &QAction::triggered, this, run);
+  }
+  setCellFiles(nullptr);
+}
+
+void MainWindow::setCellFiles(CellFiles* cells) {
+  cellFiles_ = cells;
+  for (const char* name : {"nmadd", "cmdsav"})
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
+      action->setEnabled(cells != nullptr && child("uncell") != nullptr);
 }
 
 void MainWindow::startUp() {
   showMaximized();
   state_ = shell::startUp(QDir::currentPath().toStdString());
+  config_->refreshFields();
+  // iniwins: the picker stays hidden; every existing child window is shown once in the
+  // start-up order, then all are minimised in that order.
+  child("cdmdiag")->hide();
+  for (const char* name : childWindowOrder)
+    if (QMdiSubWindow* sub = child(name)) sub->show();
+  for (const char* name : childWindowOrder)
+    if (QMdiSubWindow* sub = child(name)) sub->showMinimized();
+}
+
+void MainWindow::applyLoad(bool binary) {
+  if (!config_->apply() || patternReader_ == nullptr) return;
+  try {
+    if (binary)
+      patternReader_->loadbin(config_->filetxt());
+    else
+      patternReader_->loadpatrn(config_->filetxt());
+  } catch (const Error& e) {
+    dialogs_.message(e.what());
+    return;
+  }
+  if (QMdiSubWindow* hybrid = child("Hibrid")) showRestored(hybrid);
+}
+
+void MainWindow::exitNow() {
+  if (!confirmExit(dialogs_)) return;
+  exiting_ = true;
+  close();
+}
+
+void MainWindow::about() {
+  dialogs_.message(aboutText());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (exiting_ || confirmExit(dialogs_)) {
+    exiting_ = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::ldcell(const std::string& path) {
+  if (cellFiles_ == nullptr) throw Error("There is no Cell window to load the cell into.");
+  cellFiles_->ldcell(path);
+}
+
+void MainWindow::savcell(const std::string& path) {
+  if (cellFiles_ == nullptr) throw Error("There is no Cell window to save the cell from.");
+  cellFiles_->savcell(path);
+}
+
+void MainWindow::cnfgload(const std::string& path) {
+  config_->cnfgload(path);
+}
+
+void MainWindow::cnfgsave(const std::string& path) {
+  config_->cnfgsave(path);
+}
+
+void MainWindow::patternChosen(const std::string& path) {
+  state_.rec.filecad = path;
+  config_->pascad();
+}
+
+void MainWindow::dataFolderChosen(const std::string& path) {
+  state_.rec.symdir = path;
 }
 
 }  // namespace velmor::shell

@@ -1,25 +1,34 @@
 // The main window Velmor10: the frame that holds every child window in a multiple-document
-// area, the progress strip PictProgre across its top, and the experiment record.
+// area, the progress strip PictProgre across its top, the menus, the experiment record,
+// and the operations the file picker's "Ok" calls.
 #pragma once
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <map>
 
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/qt/qtdialogs.hpp"
 #include "platform/screen.hpp"
 #include "shell/applyconfig.hpp"
+#include "shell/picker.hpp"
+#include "shell/windowlinks.hpp"
 
 namespace velmor::shell {
 
-class MainWindow : public QMainWindow {
+class ConfigWindow;
+class PickerWindow;
+
+class MainWindow : public QMainWindow, private PickerTargets {
   Q_OBJECT
 
  public:
   explicit MainWindow(QWidget* parent = nullptr);
 
-  // The start-up of the workbench: record, configuration texts, data folder, then the
-  // window itself maximised.
+  // The start-up of the workbench: the window maximised, the record and the configuration
+  // texts, the data folder, Apply Config, then the child windows shown in their order and
+  // minimised, the picker hidden.
   void startUp();
 
   Experiment& record() { return state_.rec; }
@@ -27,19 +36,52 @@ class MainWindow : public QMainWindow {
   ConfigTexts& configTexts() { return state_.config; }
   QMdiArea* mdiArea() const { return mdi_; }
   platform::CanvasWidget* progressStrip() const { return progress_; }
-  platform::Screen screen() { return {dialogs_, caption_, progress_->canvas(), picker_}; }
+  platform::Screen screen();
+
+  // The sub-window of a child window by its name (configwin, cut1d, cdmdiag, ...), or null
+  // while that window does not exist.
+  QMdiSubWindow* child(const std::string& name) const;
+  ConfigWindow* configWindow() const { return config_; }
+  PickerWindow* picker() const { return picker_; }
+
+  // Windows of later issues register their operations here; until then the menu items and
+  // buttons that need them do without (Load and Save Cell are disabled).
+  void setCellFiles(CellFiles* cells);
+  void setPatternReader(PatternReader* reader) { patternReader_ = reader; }
+
+  // "Apply - Load   ASC" (binary false) or "Apply -  Load    BIN": Apply Config, then the
+  // Hybrid window reads filetxt and is shown in normal size.
+  void applyLoad(bool binary);
+  // The menu item "Exit": the exit question, then the program ends on OK.
+  void exitNow();
+  void about();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  QMdiSubWindow* addChild(QWidget* window);
+  void showRestored(QMdiSubWindow* sub);
+  void buildMenus();
+
+  void ldcell(const std::string& path) override;
+  void savcell(const std::string& path) override;
+  void cnfgload(const std::string& path) override;
+  void cnfgsave(const std::string& path) override;
+  void patternChosen(const std::string& path) override;
+  void dataFolderChosen(const std::string& path) override;
+
   StartupState state_;
   QMdiArea* mdi_;
   platform::CanvasWidget* progress_;
   platform::QtDialogs dialogs_;
   platform::WindowCaption caption_;
-  // The mode last asked of the file picker.
-  struct PickerMode : platform::PickerRequest {
-    void showPicker(const std::string& caption) override { mode = caption; }
-    std::string mode;
-  } picker_;
+  PickerWindow* picker_;
+  ConfigWindow* config_;
+  std::map<std::string, QMdiSubWindow*> children_;
+  CellFiles* cellFiles_ = nullptr;
+  PatternReader* patternReader_ = nullptr;
+  bool exiting_ = false;
 };
 
 }  // namespace velmor::shell

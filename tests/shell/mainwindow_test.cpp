@@ -1,10 +1,44 @@
-// The main window on the offscreen platform.
+// The main window on the offscreen platform: start-up, menus, exit question, about box.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
+#include "shell/gui/configwindow.hpp"
 #include "shell/gui/mainwindow.hpp"
+#include "shell/gui/pickerwindow.hpp"
+#include "tests/shell/messagebox.hpp"
 
+using velmor::shell::ConfigWindow;
 using velmor::shell::MainWindow;
+
+namespace {
+
+QString fieldText(const MainWindow& window, const char* name) {
+  auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+  return edit ? edit->text() : QStringLiteral("<missing>");
+}
+
+QAction* action(const MainWindow& window, const char* name) {
+  return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// Reads the recorded path as the Hybrid window's readers would.
+struct RecordedReader : velmor::shell::PatternReader {
+  void loadpatrn(const std::string& path) override {
+    calls << "asc " + QString::fromStdString(path);
+  }
+  void loadbin(const std::string& path) override { calls << "bin " + QString::fromStdString(path); }
+  QStringList calls;
+};
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -43,6 +77,227 @@ class MainWindowTest : public QObject {
       QCOMPARE(shot.pixel(shot.width() - 3, 8), qRgb(255, 255, 255));
     }
     QCOMPARE(window.windowTitle(), QStringLiteral("Velmor 1.0"));
+  }
+
+  void startUpRecordFieldsAndChildWindows() {
+    MainWindow window;
+    window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.record().symdir, QDir::currentPath().toStdString());
+    QCOMPARE(window.record().disdet, 123.8f);
+    QCOMPARE(window.record().detrad, 172.5f);
+    QCOMPARE(window.shared().l, 0);
+    const char* const texts[][2] = {
+        {"xmaxtxt", " 2300"},
+        {"ymaxtxt", " 2300"},
+        {"txtxc", " 1146.5"},
+        {"txtyc", " 1144.9"},
+        {"txtpicmil", " 6.666667"},
+        {"txtpicsiz", " .15"},
+        {"txtdetdiam", "345"},
+        {"txtdistdet", "123.8"},
+        {"txtlambd", "0.97354"},
+        {"filetxt", "Platinum_2D_XRD.asc"},
+        {"txtfile", ""},
+        {"txtname", "Text1"},
+    };
+    for (const auto& t : texts) QCOMPARE(fieldText(window, t[0]), QString::fromLatin1(t[1]));
+    for (const char* box : {"UphalfChk", "presitchk"})
+      QVERIFY(window.findChild<QCheckBox*>(QString::fromLatin1(box))->isChecked());
+
+    QMdiSubWindow* config = window.child("configwin");
+    QVERIFY(config->isVisible());
+    QVERIFY(config->isMinimized());
+    QCOMPARE(config->windowTitle(), QStringLiteral("Configuration"));
+    QVERIFY(!window.child("cdmdiag")->isVisible());
+  }
+
+  void labelledFieldsAndPlaces() {
+    MainWindow window;
+    window.startUp();
+    const struct {
+      const char* field;
+      const char* label;
+      int left, top;  // twips
+    } places[] = {
+        {"xmaxtxt", "Xmax", 600, 360},
+        {"ymaxtxt", "Ymax", 2640, 360},
+        {"txtpicsiz", "Pixel Size (mm)", 5640, 360},
+        {"txtpicmil", "Pixel Per mm", 8040, 360},
+        {"txtdetdiam", "Detector diameter (mm)", 1920, 960},
+        {"txtdistdet", "Sample-Detector distance (mm)", 5400, 960},
+        {"txtlambd", "Lambda (A)", 7440, 960},
+        {"txtxc", "X_Beam Centre", 1680, 1440},
+        {"txtyc", "Y_Beam Centre", 5280, 1440},
+    };
+    ConfigWindow* config = window.configWindow();
+    for (const auto& p : places) {
+      auto* edit = config->findChild<QLineEdit*>(QString::fromLatin1(p.field));
+      QVERIFY2(edit, p.field);
+      QCOMPARE(edit->pos(), QPoint(p.left / 15, p.top / 15));
+      bool labelled = false;
+      for (QLabel* label : config->findChildren<QLabel*>())
+        labelled |= label->buddy() == edit && label->text() == QString::fromLatin1(p.label);
+      QVERIFY2(labelled, p.field);
+    }
+    const char* const buttons[][2] = {{"cmdapply", "Apply Config"},
+                                      {"cmdwrose", "Browse XRD 2D Pattern"},
+                                      {"cmdload", "Apply - Load   ASC"},
+                                      {"cmdloadbin", "Apply -  Load    BIN"}};
+    for (const auto& b : buttons)
+      QCOMPARE(config->findChild<QPushButton*>(QString::fromLatin1(b[0]))->text(),
+               QString::fromLatin1(b[1]));
+    auto* filetxt = config->findChild<QLineEdit*>(QStringLiteral("filetxt"));
+    QCOMPARE(filetxt->geometry(), QRect(16, 152, 721, 19));
+    QCOMPARE(filetxt->accessibleName(), QStringLiteral("filetxt"));
+  }
+
+  void configWindowKeepsItsSizeInNormalState() {
+    MainWindow window;
+    window.startUp();
+    QMdiSubWindow* config = window.child("configwin");
+    config->showNormal();
+    QCOMPARE(config->size(), QSize(782, 307));
+    config->resize(300, 500);
+    QCOMPARE(config->size(), QSize(782, 307));
+    config->showMaximized();
+    QVERIFY(config->size() != QSize(782, 307));
+    config->showMinimized();
+    QVERIFY(config->isMinimized());
+  }
+
+  void menusAndTheirItems() {
+    MainWindow window;
+    window.startUp();
+    QStringList seen;
+    for (QAction* top : window.menuBar()->actions()) {
+      seen << top->text();
+      if (top->menu())
+        for (QAction* item : top->menu()->actions())
+          seen << "  " + item->text() + " " + item->objectName();
+      else
+        seen << "  " + top->objectName();
+    }
+    QCOMPARE(seen,
+             QStringList({"File", "  Load Cell nmadd", "  Save Cell cmdsav", "  Exit menext",
+                          "Config", "  Exp Config Show config", "  Load Config confldmen",
+                          "  Save Config savconfg", "Experiment", "  Browse XRD 2D Pattern menbros",
+                          "  Apply - Load menldpatr", "about", "  menab"}));
+    // Without a Cell window there is nothing to load a cell into.
+    QVERIFY(!action(window, "nmadd")->isEnabled());
+    QVERIFY(!action(window, "cmdsav")->isEnabled());
+  }
+
+  void menuItemsSetThePickerMode_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Load Config") << "confldmen"
+                                 << "Exp Config Load";
+    QTest::newRow("Save Config") << "savconfg"
+                                 << "Exp Config Save";
+    QTest::newRow("Browse menu") << "menbros"
+                                 << "XRD pattern Load";
+    QTest::newRow("Browse button") << "cmdwrose"
+                                   << "XRD pattern Load";
+  }
+
+  void menuItemsSetThePickerMode() {
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    MainWindow window;
+    window.startUp();
+    if (auto* a = window.findChild<QAction*>(item))
+      a->trigger();
+    else
+      window.findChild<QPushButton*>(item)->click();
+    QMdiSubWindow* picker = window.child("cdmdiag");
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->windowTitle(), caption);
+    QCOMPARE(window.picker()->state().caption, caption.toStdString());
+  }
+
+  void configShowRestoresTheWindow() {
+    MainWindow window;
+    window.startUp();
+    action(window, "config")->trigger();
+    QVERIFY(!window.child("configwin")->isMinimized());
+    QCOMPARE(window.mdiArea()->activeSubWindow(), window.child("configwin"));
+  }
+
+  void cancelOnExitKeepsEverything() {
+    MainWindow window;
+    window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    action(window, "config")->trigger();
+    const QRect before = window.child("configwin")->geometry();
+
+    auto text = answerNextMessage(QMessageBox::Cancel);
+    QVERIFY(!window.close());
+    QCOMPARE(*text, QStringLiteral(" Exit Now ?"));
+    text = answerNextMessage(QMessageBox::Cancel);
+    action(window, "menext")->trigger();
+    QCOMPARE(*text, QStringLiteral(" Exit Now ?"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.child("configwin")->geometry(), before);
+    QVERIFY(!window.child("configwin")->isMinimized());
+
+    text = answerNextMessage(QMessageBox::Ok);
+    action(window, "menext")->trigger();
+    QVERIFY(!window.isVisible());
+  }
+
+  void okOnTheCloseBoxEnds() {
+    MainWindow window;
+    window.startUp();
+    auto text = answerNextMessage(QMessageBox::Ok);
+    QVERIFY(window.close());
+    QCOMPARE(*text, QStringLiteral(" Exit Now ?"));
+  }
+
+  void aboutBox() {
+    MainWindow window;
+    window.startUp();
+    auto text = answerNextMessage(QMessageBox::Ok);
+    action(window, "menab")->trigger();
+    QCOMPARE(*text, QStringLiteral("Developed by: \n\nThe Velmor developers\n\nMail to:\n\n"
+                                   "' velmor@example.invalid '    or    "
+                                   "' velmor-developers@example.invalid '"));
+  }
+
+  void applyLoadAppliesThenReads() {
+    MainWindow window;
+    window.startUp();
+    auto* diameter = window.findChild<QLineEdit*>(QStringLiteral("txtdetdiam"));
+    auto* xmax = window.findChild<QLineEdit*>(QStringLiteral("xmaxtxt"));
+    diameter->clear();
+    QTest::keyClicks(diameter, QStringLiteral("300"));
+    xmax->setText(QStringLiteral("3000"));
+    // No Hybrid window yet: the button applies the geometry only.
+    window.findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    QCOMPARE(window.record().picmil, 10.0f);
+    QCOMPARE(fieldText(window, "txtpicsiz"), QStringLiteral(" .1"));
+
+    RecordedReader reader;
+    window.setPatternReader(&reader);
+    window.findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(QStringLiteral("/x/p.asc"));
+    window.findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
+    action(window, "menldpatr")->trigger();
+    QCOMPARE(reader.calls, QStringList({"bin /x/p.asc", "asc /x/p.asc"}));
+  }
+
+  void refusedGeometryIsReportedAndChangesNothing() {
+    MainWindow window;
+    window.startUp();
+    window.findChild<QLineEdit*>(QStringLiteral("txtdetdiam"))->setText(QStringLiteral("0"));
+    window.findChild<QLineEdit*>(QStringLiteral("txtdistdet"))->setText(QStringLiteral("99"));
+    RecordedReader reader;
+    window.setPatternReader(&reader);
+    auto text = answerNextMessage(QMessageBox::Ok);
+    window.findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    QVERIFY(text->startsWith(QStringLiteral("The detector diameter")));
+    QCOMPARE(window.record().disdet, 123.8f);
+    QCOMPARE(fieldText(window, "txtpicmil"), QStringLiteral(" 6.666667"));
+    QVERIFY(reader.calls.isEmpty());
   }
 };
 

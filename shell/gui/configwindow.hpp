@@ -1,0 +1,59 @@
+// The configuration window configwin: the experiment geometry texts, Apply Config, the
+// experimental image's file field and its load buttons, the configuration file, and the
+// check boxes "UpHalf" and "Express Calc".
+#pragma once
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QWidget>
+#include <string>
+
+#include "platform/dialogs.hpp"
+#include "platform/picker.hpp"
+#include "shell/applyconfig.hpp"
+
+namespace velmor::shell {
+
+class ConfigWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The window edits texts and applies them to rec; the check boxes are shared.
+  ConfigWindow(ConfigTexts& texts, Experiment& rec, SharedSettings& shared,
+               platform::Dialogs& dialogs, platform::PickerRequest& picker,
+               QWidget* parent = nullptr);
+
+  // Apply Config; a refused geometry is reported and changes nothing. True when applied.
+  bool apply();
+  // The configuration file; both throw velmor::Error and then change nothing.
+  void cnfgsave(const std::string& filnam);
+  void cnfgload(const std::string& filnam);
+  // filetxt <- Velmor10.filecad.
+  void pascad();
+  std::string filetxt() const { return filetxt_->text().toStdString(); }
+
+  // Shows the texts of the geometry fields again, after others changed them.
+  void refreshFields();
+
+  // The window's outer size in normal state, which it keeps (11730 x 4605 twips).
+  static QSize normalSize();
+
+ signals:
+  // "Apply - Load   ASC" (binary false) and "Apply -  Load    BIN" (binary true).
+  void loadRequested(bool binary);
+
+ protected:
+  // Watches its sub-window: resized in normal state, it takes normalSize() again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* field(const char* name) const;
+
+  ConfigTexts& texts_;
+  Experiment& rec_;
+  SharedSettings& shared_;
+  platform::Dialogs& dialogs_;
+  QLineEdit* filetxt_;
+};
+
+}  // namespace velmor::shell

@@ -1,0 +1,223 @@
+#include "shell/gui/pickerwindow.hpp"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QStyle>
+
+#include "common/error.hpp"
+#include "platform/twips.hpp"
+
+namespace velmor::shell {
+namespace {
+
+using platform::pixels;
+
+QRect twipsRect(int left, int top, int width, int height) {
+  return {pixels(left), pixels(top), pixels(width), pixels(height)};
+}
+
+QString qtext(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// Places to start from: the mounted file systems that hold files, and the home folder.
+QStringList places() {
+  QStringList paths;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady()) continue;
+    const QString root = volume.rootPath();
+    const bool system =
+        root.startsWith(QLatin1String("/proc")) || root.startsWith(QLatin1String("/sys")) ||
+        root.startsWith(QLatin1String("/dev")) ||
+        (root.startsWith(QLatin1String("/run")) && !root.startsWith(QLatin1String("/run/media")));
+    if (!system) paths << root;
+  }
+  paths << QDir::homePath();
+  paths.sort();
+  paths.removeDuplicates();
+  return paths;
+}
+
+}  // namespace
+
+PickerWindow::PickerWindow(const std::string& startFolder, PickerTargets& targets,
+                           platform::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      picker_(startFolder),
+      targets_(targets),
+      dialogs_(dialogs),
+      txtfile_(new QLineEdit(this)),
+      dirs_(new QListWidget(this)),
+      files_(new QListWidget(this)),
+      drives_(new QComboBox(this)),
+      filter_(new QComboBox(this)),
+      txtname_(new QLineEdit(this)) {
+  setObjectName(QStringLiteral("cdmdiag"));
+  setWindowTitle(qtext(picker_.caption));
+  // One row below the name field holds the filter and "Cancel".
+  setFixedSize(pixels(9420), pixels(5880));
+
+  const struct {
+    QWidget* widget;
+    const char* name;
+    QRect place;
+  } controls[] = {
+      {txtfile_, "txtfile", twipsRect(120, 120, 6975, 285)},
+      {dirs_, "Dir1", twipsRect(120, 480, 4575, 4140)},
+      {files_, "File1", twipsRect(4800, 480, 4215, 3795)},
+      {drives_, "Drive1", twipsRect(5040, 4440, 1815, 315)},
+      {txtname_, "txtname", twipsRect(240, 5040, 8655, 285)},
+      {filter_, "cmbfilter", twipsRect(240, 5460, 4455, 315)},
+  };
+  for (const auto& c : controls) {
+    c.widget->setObjectName(QString::fromLatin1(c.name));
+    c.widget->setAccessibleName(QString::fromLatin1(c.name));
+    c.widget->setGeometry(c.place);
+  }
+  auto* okButton = new QPushButton(QStringLiteral("Ok"), this);
+  okButton->setObjectName(QStringLiteral("cmdok"));
+  okButton->setGeometry(twipsRect(7320, 4440, 1575, 375));
+  okButton->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("cmdcancel"));
+  cancel->setGeometry(twipsRect(7320, 5430, 1575, 375));
+
+  txtname_->setText(qtext(picker_.txtname()));
+  dirs_->setIconSize(QSize(16, 16));
+  // The place list starts at the place that holds the start folder.
+  int start = -1;
+  for (const QString& place : places()) {
+    drives_->addItem(place);
+    const QString prefix = place.endsWith(QLatin1Char('/')) ? place : place + QLatin1Char('/');
+    if (qtext(startFolder + '/').startsWith(prefix) &&
+        (start < 0 || place.size() > drives_->itemText(start).size()))
+      start = drives_->count() - 1;
+  }
+  drives_->setCurrentIndex(start);
+
+  connect(okButton, &QPushButton::clicked, this, &PickerWindow::ok);
+  connect(cancel, &QPushButton::clicked, this, &PickerWindow::hidePicker);
+  connect(txtfile_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { picker_.txtfile = text.toStdString(); });
+  connect(txtname_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    picker_.setName(text.toStdString());
+    showState();
+  });
+  connect(drives_, &QComboBox::activated, this, [this](int index) {
+    picker_.chooseDrive(drives_->itemText(index).toStdString());
+    showState();
+  });
+  connect(dirs_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    picker_.chooseFolder(item->data(Qt::UserRole).toString().toStdString());
+    showState();
+  });
+  connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    picker_.clickFile(item->text().toStdString());
+    showState();
+  });
+  connect(files_, &QListWidget::currentTextChanged, this,
+          [this](const QString& name) { picker_.setSelection(name.toStdString()); });
+  connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    picker_.clickFile(item->text().toStdString());
+    showState();
+    ok();
+  });
+  connect(filter_, &QComboBox::activated, this, [this] { fillFiles(); });
+
+  showState();
+}
+
+void PickerWindow::showPicker(const std::string& caption) {
+  picker_.caption = caption;
+  setWindowTitle(qtext(caption));
+  filter_->clear();
+  for (const FileFilter& f : modeFilters(pickerMode(caption))) {
+    QStringList patterns;
+    for (const std::string& p : f.patterns) patterns << qtext(p);
+    filter_->addItem(
+        qtext(f.label) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+        patterns);
+  }
+  fillFiles();
+  QWidget* window = parentWidget() ? parentWidget() : this;
+  window->setWindowTitle(qtext(caption));
+  window->show();
+  window->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window); sub && sub->mdiArea())
+    sub->mdiArea()->setActiveSubWindow(sub);
+  txtfile_->setFocus();
+}
+
+void PickerWindow::hidePicker() {
+  (parentWidget() ? parentWidget() : this)->hide();
+}
+
+void PickerWindow::ok() {
+  bool done = false;
+  try {
+    done = picker_.ok(targets_);
+  } catch (const Error& e) {
+    // The operation was abandoned; the picker stays open for another choice.
+    showState();
+    dialogs_.message(e.what());
+    return;
+  }
+  showState();
+  if (done) hidePicker();
+}
+
+void PickerWindow::showState() {
+  {
+    const QSignalBlocker blockFile(txtfile_), blockName(txtname_);
+    if (txtfile_->text().toStdString() != picker_.txtfile)
+      txtfile_->setText(qtext(picker_.txtfile));
+    if (txtname_->text().toStdString() != picker_.txtname())
+      txtname_->setText(qtext(picker_.txtname()));
+  }
+  if (listed_ != picker_.folder()) {
+    listed_ = picker_.folder();
+    fillFolders();
+    fillFiles();
+  }
+}
+
+void PickerWindow::fillFolders() {
+  dirs_->clear();
+  const QString current = QDir::cleanPath(qtext(listed_));
+  // The open folders from the root down to the current one, then its sub-folders.
+  QStringList chain;
+  for (QDir d(current);;) {
+    chain.prepend(d.absolutePath());
+    if (d.isRoot() || !d.cdUp()) break;
+  }
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirIcon);
+  int depth = 0;
+  for (const QString& path : chain) {
+    QString name = QDir(path).dirName();
+    if (name.isEmpty()) name = path;
+    auto* item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name, dirs_);
+    item->setData(Qt::UserRole, path);
+    ++depth;
+  }
+  dirs_->setCurrentRow(dirs_->count() - 1);
+  const QDir dir(current);
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + name, dirs_);
+    item->setData(Qt::UserRole, dir.absoluteFilePath(name));
+  }
+}
+
+void PickerWindow::fillFiles() {
+  files_->clear();
+  QStringList patterns = filter_->currentData().toStringList();
+  if (patterns.isEmpty()) patterns << QStringLiteral("*");
+  const QDir dir(qtext(listed_));
+  files_->addItems(dir.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+}  // namespace velmor::shell

@@ -1,0 +1,48 @@
+// The file picker cdmdiag: a folder list, a file list, a place list (mount points and the
+// home folder), the path and name fields, "Ok" and "Cancel", and a file-type filter. Its
+// caption is its mode; the path rules and the dispatch of "Ok" are the core's Picker.
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWidget>
+
+#include "platform/dialogs.hpp"
+#include "platform/picker.hpp"
+#include "shell/picker.hpp"
+
+namespace velmor::shell {
+
+class PickerWindow : public QWidget, public platform::PickerRequest {
+  Q_OBJECT
+
+ public:
+  PickerWindow(const std::string& startFolder, PickerTargets& targets, platform::Dialogs& dialogs,
+               QWidget* parent = nullptr);
+
+  // Sets the mode (the caption) and shows the picker on top.
+  void showPicker(const std::string& caption) override;
+  const Picker& state() const { return picker_; }
+
+ private:
+  void ok();
+  void hidePicker();
+  // Fields and lists from the core's state; lists are read again when the folder changed.
+  void showState();
+  void fillFolders();
+  void fillFiles();
+
+  Picker picker_;
+  PickerTargets& targets_;
+  platform::Dialogs& dialogs_;
+  QLineEdit* txtfile_;
+  QListWidget* dirs_;
+  QListWidget* files_;
+  QComboBox* drives_;
+  QComboBox* filter_;
+  QLineEdit* txtname_;
+  std::string listed_;  // folder the lists show
+};
+
+}  // namespace velmor::shell

@@ -1,0 +1,207 @@
+// The file picker driven through its real widgets on the offscreen platform.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shell/gui/configwindow.hpp"
+#include "shell/gui/mainwindow.hpp"
+#include "shell/gui/pickerwindow.hpp"
+#include "tests/shell/messagebox.hpp"
+
+using velmor::shell::MainWindow;
+
+namespace {
+
+struct RecordedCells : velmor::shell::CellFiles {
+  void ldcell(const std::string& path) override {
+    calls << "ldcell " + QString::fromStdString(path);
+  }
+  void savcell(const std::string& path) override {
+    calls << "savcell " + QString::fromStdString(path);
+  }
+  QStringList calls;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class PickerWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString home_;
+  std::unique_ptr<MainWindow> window_;
+
+  QLineEdit* edit(const char* name) const {
+    return window_->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+  QListWidget* list(const char* name) const {
+    return window_->findChild<QListWidget*>(QString::fromLatin1(name));
+  }
+  void clickOk() { window_->findChild<QPushButton*>(QStringLiteral("cmdok"))->click(); }
+  // Clicks the file of that name in the file list.
+  void clickFile(const QString& name) {
+    QListWidget* files = list("File1");
+    auto found = files->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    QRect place = files->visualItemRect(found.first());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place.center());
+  }
+  bool pickerShown() const { return window_->child("cdmdiag")->isVisible(); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    writeFile(dir_.filePath(QStringLiteral("pattern.asc")), "x");
+    writeFile(dir_.filePath(QStringLiteral("g225.sym")), "x");
+    writeFile(dir_.filePath(QStringLiteral("notes.odt")), "x");
+    writeFile(dir_.filePath(QStringLiteral("si.cel")), "x");
+    writeFile(dir_.filePath(QStringLiteral("bad.cfg")), "Dist Sample-Detector\r\n 1\r\n");
+    home_ = QDir::currentPath();
+  }
+
+  void init() {
+    // The picker starts in the current folder.
+    QDir::setCurrent(dir_.path());
+    window_ = std::make_unique<MainWindow>();
+    window_->startUp();
+  }
+
+  void cleanup() {
+    window_.reset();
+    QDir::setCurrent(home_);
+    QFile::remove(dir_.filePath(QStringLiteral("saved.cfg")));
+  }
+
+  void startsHiddenInTheCurrentFolder() {
+    QVERIFY(!pickerShown());
+    QCOMPARE(window_->picker()->state().folder(), dir_.path().toStdString());
+    QVERIFY(!list("File1")->findItems(QStringLiteral("pattern.asc"), Qt::MatchExactly).isEmpty());
+  }
+
+  void configSavedAndLoadedThroughThePicker() {
+    window_->picker()->showPicker("Exp Config Save");
+    QLineEdit* name = edit("txtname");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("saved.cfg"));
+    QCOMPARE(edit("txtfile")->text(), dir_.filePath(QStringLiteral("saved.cfg")));
+    clickOk();
+    QVERIFY(!pickerShown());
+    QFile saved(dir_.filePath(QStringLiteral("saved.cfg")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll().count("\r\n"), 14);
+
+    // Change the geometry, then load the saved one back.
+    edit("txtdistdet")->setText(QStringLiteral("99"));
+    edit("txtxc")->setText(QStringLiteral("5"));
+    window_->configWindow()->apply();
+    QCOMPARE(window_->record().disdet, 99.0f);
+    window_->picker()->showPicker("Exp Config Load");
+    clickFile(QStringLiteral("saved.cfg"));
+    clickOk();
+    QVERIFY(!pickerShown());
+    QCOMPARE(window_->record().disdet, 123.8f);
+    QCOMPARE(window_->record().xc, 1146.5f);
+    QCOMPARE(edit("txtdistdet")->text(), QStringLiteral("123.8"));
+    QCOMPARE(edit("txtpicmil")->text(), QStringLiteral(" 6.666667"));
+  }
+
+  void malformedConfigChangesNothingAndKeepsThePickerOpen() {
+    edit("txtdistdet")->setText(QStringLiteral("99"));  // edited, not applied
+    window_->picker()->showPicker("Exp Config Load");
+    clickFile(QStringLiteral("bad.cfg"));
+    auto text = answerNextMessage(QMessageBox::Ok);
+    clickOk();
+    QCOMPARE(*text, QStringLiteral("wrong format"));
+    QVERIFY(pickerShown());
+    QCOMPARE(edit("txtdistdet")->text(), QStringLiteral("99"));
+    QCOMPARE(window_->record().disdet, 123.8f);
+  }
+
+  void patternChoiceReachesTheFileField() {
+    window_->picker()->showPicker("XRD pattern Load");
+    clickFile(QStringLiteral("pattern.asc"));
+    clickOk();
+    const QString path = dir_.filePath(QStringLiteral("pattern.asc"));
+    QCOMPARE(QString::fromStdString(window_->record().filecad), path);
+    QCOMPARE(edit("filetxt")->text(), path);
+  }
+
+  void fileClickInDataFolderModeChoosesTheFolder() {
+    window_->picker()->showPicker("Space Group location");
+    clickFile(QStringLiteral("g225.sym"));
+    QCOMPARE(edit("txtfile")->text(), dir_.path());
+    clickOk();
+    QCOMPARE(QString::fromStdString(window_->record().symdir), dir_.path());
+  }
+
+  void cellModesReachTheCellWindow() {
+    RecordedCells cells;
+    window_->setCellFiles(&cells);
+    window_->picker()->showPicker("Load Cell");
+    edit("txtfile")->clear();
+    QTest::keyClicks(edit("txtfile"), QStringLiteral("/c/quartz.cel"));
+    clickOk();
+    window_->picker()->showPicker("Save Cell");
+    edit("txtfile")->setText(QString());
+    QListWidget* files = list("File1");
+    QCOMPARE(files->count(), 1);  // the cell filter leaves si.cel
+    files->setCurrentRow(0);      // Ok with an empty path takes the selection
+    clickOk();
+    QCOMPARE(cells.calls, QStringList({"ldcell /c/quartz.cel",
+                                       "savcell " + dir_.filePath(QStringLiteral("si.cel"))}));
+  }
+
+  void folderListAndNameBuildThePath() {
+    window_->picker()->showPicker("Exp Config Save");
+    QListWidget* dirs = list("Dir1");
+    auto sub = dirs->findItems(QStringLiteral("sub"), Qt::MatchEndsWith);
+    QCOMPARE(sub.size(), 1);
+    QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, dirs->visualItemRect(sub[0]).center());
+    const QString folder = dir_.filePath(QStringLiteral("sub"));
+    // The name field is cleared, which leaves the folder and a separator.
+    QCOMPARE(edit("txtname")->text(), QString());
+    QCOMPARE(edit("txtfile")->text(), folder + "/");
+    QCOMPARE(list("File1")->count(), 0);
+    QTest::keyClicks(edit("txtname"), QStringLiteral("new.cfg"));
+    QCOMPARE(edit("txtfile")->text(), folder + "/new.cfg");
+  }
+
+  void filterFollowsTheMode() {
+    window_->picker()->showPicker("XRD pattern Load");
+    QListWidget* files = list("File1");
+    QVERIFY(files->findItems(QStringLiteral("notes.odt"), Qt::MatchExactly).isEmpty());
+    QVERIFY(!files->findItems(QStringLiteral("pattern.asc"), Qt::MatchExactly).isEmpty());
+    auto* filter = window_->findChild<QComboBox*>(QStringLiteral("cmbfilter"));
+    QCOMPARE(filter->itemText(filter->count() - 1), QStringLiteral("All files (*)"));
+    filter->setCurrentIndex(filter->count() - 1);
+    emit filter->activated(filter->count() - 1);
+    QVERIFY(!files->findItems(QStringLiteral("notes.odt"), Qt::MatchExactly).isEmpty());
+  }
+
+  void unknownCaptionAndCancel() {
+    window_->picker()->showPicker("Pic up File");
+    clickFile(QStringLiteral("pattern.asc"));
+    clickOk();
+    QVERIFY(pickerShown());
+    QCOMPARE(window_->record().filecad, std::string());
+    window_->findChild<QPushButton*>(QStringLiteral("cmdcancel"))->click();
+    QVERIFY(!pickerShown());
+  }
+};
+
+QTEST_MAIN(PickerWindowTest)
+#include "pickerwindow_test.moc"
