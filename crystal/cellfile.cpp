@@ -43,7 +43,7 @@ TextWriter cellLines(const Crystal& c) {
 void expectHeader(TextReader& in, const char* header, const std::string& what = {}) {
   const int at = in.lineNumber();
   if (in.line(what.empty() ? std::string("\"") + header + "\"" : what) != header)
-    throw Error("Wrong Format", in.name(), at);
+    throw Error(wrongFormat, in.name(), at);
 }
 
 double numberLine(TextReader& in, const char* what) {

@@ -15,8 +15,10 @@ std::string cellFileText(const Crystal& crystal);
 // savcell's writing: replaces the file whole or leaves it untouched; throws Error naming it.
 void writeCellFile(const Crystal& crystal, const std::string& path);
 
+inline constexpr const char* wrongFormat = "Wrong Format";
+
 // ldcell's reading, into a crystal aside. A header line that differs throws Error
-// "Wrong Format" with the file and line; an unreadable or truncated file throws an Error
+// wrongFormat with the file and line; an unreadable or truncated file throws an Error
 // naming it.
 Crystal readCellFile(const std::string& path);
 

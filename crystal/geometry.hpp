@@ -25,7 +25,7 @@ CellVectors cellVectors(float a, float b, float c, float alphaDeg, float betaDeg
 // Cartesian positions (Å) of fractional (p, q, r), each sum accumulated in 32 bits.
 Vec3 fractocart(const CellVectors& v, float p, float q, float r);
 
-// Cartesian positions of parallel coordinate arrays.
+// Cartesian positions (Å) of parallel coordinate arrays.
 struct Positions {
   std::vector<float> x, y, z;
   void resize(std::size_t n);

@@ -1,7 +1,5 @@
 #include "crystal/uncell.hpp"
 
-#include <algorithm>
-
 #include "common/error.hpp"
 #include "crystal/cellfile.hpp"
 #include "crystal/celltrans.hpp"
@@ -91,7 +89,8 @@ bool Uncell::ldcell(const std::string& cad, const std::string& symdir, platform:
   try {
     read = readCellFile(cad);
   } catch (const Error& e) {
-    screen.dialogs.message(e.message() == "Wrong Format" ? e.message() : e.what());
+    // A wrong header shows the message users know; other faults name the file and line.
+    screen.dialogs.message(e.message() == wrongFormat ? e.message() : e.what());
     return false;
   }
   // A missing symmetry file keeps the loaded working copy for the next Ok; a malformed
