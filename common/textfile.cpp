@@ -26,10 +26,25 @@ std::string readWholeFile(const std::string& path) {
     throw Error("Cannot read the file: it is a folder", path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error("Cannot open the file: " + systemReason(), path);
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Read at once when the size is known: a stream copy grows its buffer step by step,
+  // which costs more than the parsing of a large detector image.
+  std::string content;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    content.resize(static_cast<std::size_t>(size));
+    in.read(content.data(), size);
+    content.resize(static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw Error("Cannot read the file: " + systemReason(), path);
-  return content.str();
+  // Whatever the size did not announce (a special file, or one that grew meanwhile).
+  in.clear();
+  std::ostringstream rest;
+  rest << in.rdbuf();
+  if (in.bad()) throw Error("Cannot read the file: " + systemReason(), path);
+  content += rest.str();
+  return content;
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {

@@ -20,51 +20,67 @@ RowProgress loadingProgress(platform::Screen& screen) {
   };
 }
 
+// Reads through `read` into a new grid, then swaps it in; throws Error and changes
+// nothing when the read fails.
 template <typename Read>
-bool load(ImageWindow& window, shell::Experiment& rec, shell::SharedSettings& shared,
+void load(ImageWindow& window, shell::Experiment& rec, shell::SharedSettings& shared,
           platform::Screen& screen, Read read) {
+  platform::startProgress(screen.progress, 0.0, 1.0);
   try {
-    platform::startProgress(screen.progress, 0.0, 1.0);
-    {
-      platform::CaptionGuard caption(screen.status);
-      window.patrn = read(loadingProgress(screen));
-    }
-    screen.progress.clear();
-  } catch (const Error& e) {
-    screen.progress.clear();
-    screen.dialogs.message(e.what());
-    return false;
+    platform::CaptionGuard caption(screen.status);
+    window.patrn = read(loadingProgress(screen));
   } catch (const std::bad_alloc&) {
     // A detector size far beyond the memory: refuse it rather than end the program.
     screen.progress.clear();
-    screen.dialogs.message("Not enough memory for an image of " + generalText(rec.xexpmax) + " x " +
-                           generalText(rec.yexpmax) + " pixels");
-    return false;
+    throw Error("Not enough memory for an image of " + generalText(rec.xexpmax) + " x " +
+                generalText(rec.yexpmax) + " pixels");
+  } catch (...) {
+    screen.progress.clear();
+    throw;
   }
+  screen.progress.clear();
   fullregion(rec);
   window.ldd = -1;
   shared.l = -1;
-  return true;
+}
+
+// Shows a failed load's message; true when the load went through.
+template <typename Load>
+bool reported(platform::Screen& screen, Load load) {
+  try {
+    load();
+    return true;
+  } catch (const Error& e) {
+    screen.dialogs.message(e.what());
+    return false;
+  }
 }
 
 }  // namespace
 
-bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-               shell::SharedSettings& shared, platform::Screen& screen) {
+void loadTextImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+                   shell::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
-  return load(window, rec, shared, screen, [&](const RowProgress& progress) {
+  load(window, rec, shared, screen, [&](const RowProgress& progress) {
     return readTextImage(path, columns, rows, progress).patrn;
   });
+}
+
+bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+               shell::SharedSettings& shared, platform::Screen& screen) {
+  return reported(screen, [&] { loadTextImage(window, path, rec, shared, screen); });
 }
 
 bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
              shell::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
   long missing = 0;
-  bool loaded = load(window, rec, shared, screen, [&](const RowProgress& progress) {
-    BinaryImage image = readBinaryImage(path, columns, rows, progress);
-    missing = image.missing;
-    return std::move(image.patrn);
+  const bool loaded = reported(screen, [&] {
+    load(window, rec, shared, screen, [&](const RowProgress& progress) {
+      BinaryImage image = readBinaryImage(path, columns, rows, progress);
+      missing = image.missing;
+      return std::move(image.patrn);
+    });
   });
   if (loaded && missing > 0)
     screen.dialogs.message(path + " is shorter than " + std::to_string(columns) + " x " +

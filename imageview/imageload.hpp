@@ -13,6 +13,10 @@
 namespace velmor::imageview {
 
 // Text image (Hibrid.loadpatrn, the Model window's "Load"); true when it was loaded.
+// loadTextImage does the same but throws the Error instead of showing it, for callers that
+// report it themselves (the model hand-over of the diffraction calculation).
+void loadTextImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+                   shell::SharedSettings& shared, platform::Screen& screen);
 bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& rec,
                shell::SharedSettings& shared, platform::Screen& screen);
 

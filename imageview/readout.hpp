@@ -26,7 +26,8 @@ Readout readout(const ImageWindow& window, const shell::Experiment& rec, float x
 std::vector<std::string> readoutLines(const Readout& r, const StyleLabels& labels);
 std::string readoutLine(const Readout& r, const StyleLabels& labels);
 
-// Whether the strip is big enough to show a readout (more than 100 twips both ways).
+// Whether the strip is big enough to show a readout (more than 100 twips both ways); when
+// it is not, the window leaves the readout's 2θ in the profile window's angmax instead.
 bool readoutFits(const platform::Canvas& piccut);
 
 // Draws the readout on the strip: six lines when it is higher than wide, else one line.

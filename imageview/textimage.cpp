@@ -2,6 +2,7 @@
 // pixel.
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
@@ -89,6 +90,16 @@ class FieldScanner {
   double number(std::string_view field) const {
     // Plain decimal numbers take the fast path; signs, D exponents and trailing text go
     // through the lenient conversion; text that holds no number at all is refused.
+    if (field.size() <= 16) {
+      // Whole numbers, the common case of detector counts, exactly and without from_chars.
+      const bool negative = field[0] == '-';
+      std::uint64_t whole = 0;
+      std::size_t i = negative ? 1 : 0;
+      const std::size_t digitsFrom = i;
+      while (i < field.size() && isDigit(field[i])) whole = whole * 10 + (field[i++] - '0');
+      if (i == field.size() && i > digitsFrom)
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
     const char first = field[0];
     if (isDigit(first) || ((first == '-' || first == '.') && field.size() > 1 &&
                            (isDigit(field[1]) || field[1] == '.'))) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/error.hpp"
 #include "platform/scripted/scripted.hpp"
 
 namespace velmor::imageview {
@@ -83,6 +84,7 @@ TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
   ImageWindow fresh{WindowKind::Model};
   shell::SharedSettings untouched;
   EXPECT_FALSE(loadpatrn(fresh, files[0], rec, untouched, s));
+  EXPECT_THROW(loadTextImage(fresh, files[1], rec, untouched, s), Error);
   EXPECT_EQ(fresh.ldd, 0);
   EXPECT_EQ(untouched.l, 0);
 }
