@@ -52,6 +52,12 @@ MainWindow::MainWindow(QWidget* parent)
   configSub->hide();
   connect(config_, &ConfigWindow::loadRequested, this, &MainWindow::applyLoad);
 
+  cut1d_ = new profile::Cut1dWindow;
+  QMdiSubWindow* cutSub = addChild(cut1d_);
+  cutSub->installEventFilter(cut1d_);
+  cutSub->resize(profile::Cut1dWindow::openingSize());
+  cutSub->hide();
+
   buildMenus();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/qt/qtdialogs.hpp"
 #include "platform/screen.hpp"
+#include "profile/gui/cut1dwindow.hpp"
 #include "shell/applyconfig.hpp"
 #include "shell/picker.hpp"
 #include "shell/windowlinks.hpp"
@@ -43,6 +44,8 @@ class MainWindow : public QMainWindow, private PickerTargets {
   QMdiSubWindow* child(const std::string& name) const;
   ConfigWindow* configWindow() const { return config_; }
   PickerWindow* picker() const { return picker_; }
+  // The profile window, which producers of profiles hand their points to.
+  profile::Cut1dWindow* cut1d() const { return cut1d_; }
 
   // Windows of later issues register their operations here; until then the menu items and
   // buttons that need them do without (Load and Save Cell are disabled).
@@ -78,6 +81,7 @@ class MainWindow : public QMainWindow, private PickerTargets {
   platform::WindowCaption caption_;
   PickerWindow* picker_;
   ConfigWindow* config_;
+  profile::Cut1dWindow* cut1d_;
   std::map<std::string, QMdiSubWindow*> children_;
   CellFiles* cellFiles_ = nullptr;
   PatternReader* patternReader_ = nullptr;
