@@ -3,43 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "crystal/radii.hpp"
+#include "diffraction/atomdata.hpp"
 
 namespace velmor {
 namespace {
 
 const std::string dataDir = std::string(VELMOR_SOURCE_DIR) + "/data";
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+const std::string coefficientFile = dataDir + "/f_d_atm.dat";
+const std::string massFile = dataDir + "/mass_atm.dat";
+
+// The coefficients as the reciprocal-lattice window loads them: all zero when the
+// symbol has no block.
+diffraction::ScatteringCoefficients coefficients(const std::string& symbol) {
+  return diffraction::readScatteringCoefficients(coefficientFile, {symbol})[0];
 }
 
-// The nine coefficients a1, b1, ..., a4, b4, c of the first block whose symbol line is
-// the symbol, compared case-insensitively and whole.
-std::optional<std::vector<double>> coefficients(const std::string& symbol) {
-  TextReader in = TextReader::open(dataDir + "/f_d_atm.dat");
-  while (auto line = in.readLine()) {
-    if (lower(*line) != lower(symbol)) continue;
-    std::vector<double> values;
-    for (int i = 0; i < 9; ++i) values.push_back(numericValue(in.field("coefficient")));
-    return values;
-  }
-  return std::nullopt;
+bool hasBlock(const std::string& symbol) {
+  const auto c = coefficients(symbol);
+  return c.c != 0 || c.a[0] != 0;
 }
 
 // The "symbol,mass" pairs of mass_atm.dat, in file order.
 std::vector<std::pair<std::string, double>> masses() {
-  TextReader in = TextReader::open(dataDir + "/mass_atm.dat");
+  TextReader in = TextReader::open(massFile);
   std::vector<std::pair<std::string, double>> pairs;
   in.readField();  // the generated-by line
   while (auto symbol = in.readField()) pairs.emplace_back(*symbol, numericValue(in.field("mass")));
@@ -88,10 +82,13 @@ TEST(AtomTables, EveryMassSymbolHasCoefficientsCountingItsElectrons) {
   for (int m = 0; m < 99; ++m) atomicNumber[table.radsym[m]] = table.radzn[m];
 
   const auto pairs = masses();
-  std::vector<std::string> listed;
-  for (const auto& [symbol, mass] : pairs) {
+  std::vector<std::string> symbols;
+  for (const auto& pair : pairs) symbols.push_back(pair.first);
+  const auto blocks = diffraction::readScatteringCoefficients(coefficientFile, symbols);
+  const auto massesRead = diffraction::readAtomicMasses(massFile, symbols);
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    const std::string& symbol = symbols[i];
     SCOPED_TRACE(symbol);
-    listed.push_back(symbol);
     const std::size_t charge = symbol.find_first_of("0123456789");
     const std::string element = symbol.substr(0, charge);
     ASSERT_TRUE(atomicNumber.count(element));
@@ -100,15 +97,15 @@ TEST(AtomTables, EveryMassSymbolHasCoefficientsCountingItsElectrons) {
       const int magnitude = symbol[charge] - '0';
       electrons += symbol.back() == '-' ? magnitude : -magnitude;
     }
-    const auto c = coefficients(symbol);
-    ASSERT_TRUE(c.has_value());
-    const std::vector<double>& v = *c;
-    EXPECT_NEAR(v[0] + v[2] + v[4] + v[6] + v[8], electrons, 0.2);
-    EXPECT_GT(mass, 0.9 * atomicNumber[element]);
+    const auto& f = blocks[i];
+    EXPECT_NEAR(f.a[0] + f.a[1] + f.a[2] + f.a[3] + f.c, electrons, 0.2);
+    // Each symbol stands once, so its mass is added once per atom.
+    ASSERT_EQ(massesRead[i].size(), 1u);
+    EXPECT_GT(massesRead[i][0], 0.9 * atomicNumber[element]);
   }
   // The elements H to Cf are all there.
   for (int m = 0; m < 98; ++m)
-    EXPECT_NE(std::find(listed.begin(), listed.end(), table.radsym[m]), listed.end())
+    EXPECT_NE(std::find(symbols.begin(), symbols.end(), table.radsym[m]), symbols.end())
         << table.radsym[m];
 }
 
@@ -119,13 +116,14 @@ TEST(AtomTables, SymbolsMatchWholeAndCaseInsensitively) {
   };
   const Case cases[] = {{"Si", true},  {"si", true},   {"SI", true}, {"Fe3+", true},
                         {"O2-", true}, {"Si ", false}, {"Xx", false}};
-  for (const Case& c : cases) EXPECT_EQ(coefficients(c.symbol).has_value(), c.found) << c.symbol;
+  for (const Case& c : cases) EXPECT_EQ(hasBlock(c.symbol), c.found) << c.symbol;
 
-  const auto pairs = masses();
-  const std::map<std::string, double> mass(pairs.begin(), pairs.end());
-  EXPECT_NEAR(mass.at("Pt"), 195.08, 0.01);
-  EXPECT_NEAR(mass.at("O"), 15.999, 0.001);
-  EXPECT_EQ(mass.at("Fe3+"), mass.at("Fe"));
+  const auto m = diffraction::readAtomicMasses(massFile, {"pt", "O", "Fe3+", "FE"});
+  ASSERT_EQ(m[0].size(), 1u);
+  EXPECT_NEAR(m[0][0], 195.08, 0.01);
+  ASSERT_EQ(m[1].size(), 1u);
+  EXPECT_NEAR(m[1][0], 15.999, 0.001);
+  EXPECT_EQ(m[2], m[3]);  // an ion weighs as its element
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/textfile.hpp"
+#include "imageview/imagereaders.hpp"
 #include "tools/sampleimage/fibretexture.hpp"
 #include "tools/sampleimage/platinum.hpp"
 #include "tools/sampleimage/render.hpp"
@@ -120,18 +121,30 @@ TEST(SampleImage, WritesTheTextDetectorImageLayout) {
   std::remove(path.c_str());
 }
 
-// The file the build leaves in the data folder for "Apply - Load   ASC".
-TEST(SampleImage, TheBundledImageHasTheStartUpSize) {
+// The file the build leaves in the data folder loads with the Hybrid window's reader at
+// the start-up detector size, and its 111 ring stands out around the sample's beam centre.
+TEST(SampleImage, TheBundledImageLoadsAtTheStartUpSize) {
   const std::string path = std::string(VELMOR_SOURCE_DIR) + "/data/Platinum_2D_XRD.asc";
   ASSERT_TRUE(std::filesystem::exists(path)) << "the build makes it: " << path;
-  TextReader in = TextReader::open(path);
-  EXPECT_EQ(in.line("header"), "(DAS)^2 2-D text output of image region:");
-  EXPECT_EQ(in.line("header"), "Number of pixels in X direction =       2300");
-  EXPECT_EQ(in.line("header"), "Number of pixels in Y direction =       2300");
-  for (int i = 4; i <= 6; ++i) in.line("header");
-  int values = 0;
-  while (in.readLine()) ++values;
-  EXPECT_EQ(values, 2300 * 2300);
+  const imageview::TextImage image = imageview::readTextImage(path, 2300, 2300);
+  EXPECT_EQ(image.missing, 0);
+  ASSERT_EQ(image.header.size(), 6u);
+  EXPECT_EQ(image.header[1], "Number of pixels in X direction =       2300");
+
+  const Geometry g;  // the geometry the build writes the file with
+  const double pixelsPerMm = g.width / g.diameter;
+  auto meanOnCircle = [&](double twoThetaDegrees) {
+    const double r = std::tan(twoThetaDegrees * degree) * g.distance * pixelsPerMm;
+    double sum = 0;
+    const int steps = 3600;
+    for (int i = 0; i < steps; ++i) {
+      const double chi = 2 * std::numbers::pi * i / steps;
+      sum += image.patrn.value(std::lround(g.xc + r * std::cos(chi)),
+                               std::lround(g.yc + r * std::sin(chi)));
+    }
+    return sum / steps;
+  };
+  EXPECT_GT(meanOnCircle(24.8131), 20 * meanOnCircle(22.0));
 }
 
 }  // namespace
