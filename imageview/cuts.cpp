@@ -83,4 +83,31 @@ void arcperf(ImageWindow& window, const shell::Experiment& rec, float xpin, floa
   cut1d.asngend("arc");
 }
 
+void radialCutMode(ImageWindow& window) {
+  window.radcut = true;
+  window.arccut = false;
+}
+
+void arcCutMode(ImageWindow& window) {
+  window.arccut = true;
+  window.radcut = false;
+}
+
+void cutsOff(ImageWindow& window) {
+  window.radcut = window.arccut = false;
+}
+
+bool followPointer(ImageWindow& window, const shell::Experiment& rec, float x, float y,
+                   profile::ProfileReceiver& cut1d, platform::Canvas* path) {
+  if (!window.ldd) return false;
+  if (window.radcut) {
+    linperf(window, rec, x, y, cut1d, path);
+  } else if (window.arccut) {
+    arcperf(window, rec, x, y, cut1d, path);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace velmor::imageview

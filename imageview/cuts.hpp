@@ -23,6 +23,18 @@ void linperf(ImageWindow& window, const shell::Experiment& rec, float xpin, floa
 void arcperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
+// "Rad Cut" and "Arc Cut" each switch their mode on and the other off; a click on the
+// image switches both off.
+void radialCutMode(ImageWindow& window);
+void arcCutMode(ImageWindow& window);
+void cutsOff(ImageWindow& window);
+
+// The pointer moved over the image: the cut whose mode is on follows it, while the window
+// holds an image (the Hybrid window also only while its beam-centre frame is hidden).
+// True when a cut was taken.
+bool followPointer(ImageWindow& window, const shell::Experiment& rec, float x, float y,
+                   profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
+
 // "Integrate" (lin true) or "Integrate / Rad" (lin false, each ring sum divided by its
 // radius): sums every pixel into bin floor(distance), 1 up to the largest distance from the
 // centre to an image edge along an axis, plus one. Pixels beyond the last bin (the corners)

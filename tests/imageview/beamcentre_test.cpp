@@ -1,4 +1,5 @@
 #include "imageview/beamcentre.hpp"
+#include "imageview/beamframe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,41 @@ TEST(BeamCentre, TooFewOrTooManyPointsBeep) {
   markRingPoints(points, image);
   EXPECT_EQ(image.count("line"), 100);
   EXPECT_EQ(image.count("box"), 50);
+}
+
+TEST(BeamFrame, EachButtonServesOneClick) {
+  BeamFrame frame;
+  frame.shown = true;
+  shell::Experiment rec;
+  rec.xc = 480, rec.yc = 510;
+  platform::ScriptedDialogs dialogs;
+
+  EXPECT_FALSE(beamcentr(frame, rec, 10, 20, dialogs));  // no button pressed before
+  EXPECT_EQ(rec.xc, 480.0f);
+  EXPECT_EQ(frame.points.nring, 0);
+
+  debyeRingPoint(frame);
+  EXPECT_EQ(frame.labeldoing, "Clic D_Ring # 1");
+  EXPECT_TRUE(beamcentr(frame, rec, 10, 20, dialogs));
+  EXPECT_FALSE(beamcentr(frame, rec, 30, 40, dialogs));  // the second click stores nothing
+  EXPECT_EQ(frame.points.nring, 1);
+  EXPECT_EQ(frame.labeldoing, "");
+  debyeRingPoint(frame);
+  EXPECT_EQ(frame.labeldoing, "Clic D_Ring # 2");
+
+  clickManual(frame);
+  EXPECT_EQ(frame.labeldoing, "Clic Beam_centr");
+  EXPECT_TRUE(beamcentr(frame, rec, 123.5f, 456.25f, dialogs));
+  EXPECT_EQ(rec.xc, 123.5f);
+  EXPECT_EQ(rec.yc, 456.25f);
+  EXPECT_FALSE(frame.shown);
+  EXPECT_EQ(frame.clkmode, "");
+
+  frame.shown = true;
+  EXPECT_FALSE(calcBeamCenter(frame, rec, dialogs));  // one point: beep, keep it
+  EXPECT_FALSE(frame.shown);
+  EXPECT_EQ(frame.points.nring, 1);
+  EXPECT_EQ(dialogs.beeps, 1);
 }
 
 }  // namespace

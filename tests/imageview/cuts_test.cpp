@@ -84,6 +84,25 @@ TEST(ArcCut, UpperHalfRingOfThePointersRadius) {
   EXPECT_EQ(cut1d.nexp, 1.0f);
 }
 
+TEST(CutModes, OneModeFollowsThePointerWhileAnImageIsLoaded) {
+  ImageWindow window = filled(300, 1);
+  const shell::Experiment rec = centredAt(150, 150);
+  profile::ProfileArrays cut1d;
+  EXPECT_FALSE(followPointer(window, rec, 150, 250, cut1d));
+  radialCutMode(window);
+  arcCutMode(window);
+  EXPECT_FALSE(window.radcut);
+  EXPECT_TRUE(followPointer(window, rec, 150, 250, cut1d));
+  EXPECT_EQ(cut1d.imgpnt(), "arc");
+  radialCutMode(window);
+  EXPECT_TRUE(followPointer(window, rec, 150, 250, cut1d));
+  EXPECT_EQ(cut1d.imgpnt(), "lin");
+  window.ldd = 0;
+  EXPECT_FALSE(followPointer(window, rec, 150, 250, cut1d));
+  cutsOff(window);
+  EXPECT_FALSE(window.radcut || window.arccut);
+}
+
 TEST(Integration, RingsOfAnAllOnesImage) {
   const shell::Experiment rec = centredAt(50, 50);
   for (bool lin : {true, false}) {
