@@ -60,6 +60,16 @@ TEST(SymmetryFiles, EveryGroupReadsAsOperationsOfItsGroup) {
   }
 }
 
+// The pole-figure model applies the operators of its representative groups to directions
+// and adds their translations, so those groups' files must carry none.
+TEST(SymmetryFiles, RepresentativeGroupsOfTheCrystalSystemsHaveNoTranslations) {
+  for (int group : {2, 10, 47, 123, 164, 191, 221}) {
+    SCOPED_TRACE("group " + std::to_string(group));
+    for (const auto& t : groupOperations(group).symvec)
+      EXPECT_EQ(t, (std::array<float, 3>{0, 0, 0}));
+  }
+}
+
 // Thirds are written to 7 significant digits, so 1/3 + 2/3 lands within the reader's
 // coincidence tolerance of a whole cell step.
 TEST(SymmetryFiles, ThirdsCarrySevenDigits) {
