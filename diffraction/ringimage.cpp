@@ -1,6 +1,11 @@
 #include "diffraction/ringimage.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "common/numbers.hpp"
 #include "diffraction/peak.hpp"
@@ -20,34 +25,105 @@ float DetectorDisc::twoTheta(float d2) const {
   return static_cast<float>(std::atan(static_cast<double>(rho) / disdet_) * 180 / pi);
 }
 
+RingIndex::RingIndex(const DetectorDisc& disc, std::span<const float> tthgrid)
+    : disc_(disc), tthgrid_(tthgrid) {
+  // The largest d2 a covered pixel can have.
+  float top = static_cast<float>(disc.radius2());
+  if (top >= disc.radius2()) top = std::nextafter(top, 0.0f);
+  std::uint32_t low = std::bit_cast<std::uint32_t>(1.0f);
+  if (!(top >= 1.0f)) return;
+  const std::uint32_t high = std::bit_cast<std::uint32_t>(top);
+  for (float point : tthgrid) {
+    auto reaches = [&](std::uint32_t bits) {
+      return disc.twoTheta(std::bit_cast<float>(bits)) >= point;
+    };
+    if (!reaches(high)) break;  // neither this point nor any later one within the disc
+    // Positive floats order as their bit patterns; find the least pattern that reaches.
+    std::uint32_t lo = low, hi = high;
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (reaches(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    reach_.push_back(std::bit_cast<float>(lo));
+    low = lo;
+  }
+}
+
+std::size_t RingIndex::index(float d2, std::size_t& last) const {
+  if (!(d2 >= 1.0f)) {
+    // The centre's own neighbourhood, where 0 mm counts as 1E-08 mm: evaluate directly.
+    std::size_t scratch = 0;
+    return gridIndex(tthgrid_, disc_.twoTheta(d2), scratch);
+  }
+  // count = number of grid points the pixel's 2θ reaches, searched near the last count.
+  const std::size_t n = reach_.size();
+  auto fits = [&](std::size_t c) {
+    return (c == 0 || reach_[c - 1] <= d2) && (c == n || reach_[c] > d2);
+  };
+  std::size_t count = std::min(last, n);
+  if (!fits(count)) {
+    for (int step = 0; step < 15 && count < n && reach_[count] <= d2; ++step) ++count;
+    for (int step = 0; step < 15 && count > 0 && reach_[count - 1] > d2; ++step) --count;
+    if (!fits(count))
+      count = static_cast<std::size_t>(std::upper_bound(reach_.begin(), reach_.end(), d2) -
+                                       reach_.begin());
+  }
+  last = count;
+  return count < tthgrid_.size() ? count + 1 : 1;
+}
+
+int pixelThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
-                   const std::function<void(int x)>& column) {
+                   const std::function<void(int x)>& column, int threads) {
   platform::CaptionGuard restore(status);
   platform::startProgress(strip, 0, 1);
   const double columns = xsize;
-  for (int x = 1; x <= xsize; ++x) {
-    if (x % 50 == 0) {
-      platform::showProgress(strip, 0, x / columns,
-                             platform::rgb(0, 0, nearestInt(x * 255 / columns)));
-      status.setCaption(platform::progressCaption("Calc-Paint ", x * 100 / columns));
+  for (int first = 1; first <= xsize;) {
+    if (first % 50 == 0) {
+      platform::showProgress(strip, 0, first / columns,
+                             platform::rgb(0, 0, nearestInt(first * 255 / columns)));
+      status.setCaption(platform::progressCaption("Calc-Paint ", first * 100 / columns));
     }
-    column(x);
+    const int end = std::min((first / 50 + 1) * 50, xsize + 1);  // the next progress column
+    const int parts = std::clamp(threads, 1, end - first);
+    auto run = [&](int part) {
+      for (int x = first + (end - first) * part / parts;
+           x < first + (end - first) * (part + 1) / parts; ++x)
+        column(x);
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (int part = 1; part < parts; ++part) helpers.emplace_back(run, part);
+      run(0);
+    }
+    first = end;
   }
 }
 
 DetectorImage ringImage(const shell::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
                         std::span<const float> powprof, platform::StatusLine& status,
-                        platform::Canvas& strip) {
+                        platform::Canvas& strip, int threads) {
   DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const DetectorDisc disc(rec, upHalf);
-  std::size_t last = 0;
-  forEachColumn(image.xsize, status, strip, [&](int x) {
-    for (int y = 1; y <= image.ysize; ++y) {
-      const float d2 = disc.distance2(x, y);
-      if (!disc.covers(y, d2)) continue;
-      image.at(x, y) = powprof[gridIndex(tthgrid, disc.twoTheta(d2), last) - 1];
-    }
-  });
+  const RingIndex rings(disc, tthgrid);
+  forEachColumn(
+      image.xsize, status, strip,
+      [&](int x) {
+        std::size_t last = 0;
+        for (int y = 1; y <= image.ysize; ++y) {
+          const float d2 = disc.distance2(x, y);
+          if (!disc.covers(y, d2)) continue;
+          image.at(x, y) = powprof[rings.index(d2, last) - 1];
+        }
+      },
+      threads);
   return image;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "diffraction/detectorimage.hpp"
 #include "platform/canvas.hpp"
@@ -24,6 +25,8 @@ class DetectorDisc {
     return static_cast<float>(dx * dx + dy * dy);
   }
   bool covers(int y, float d2) const { return d2 < radius2_ && (!upHalf_ || y > yc_); }
+  // Squared disc radius, pixels²: every covered pixel lies below it.
+  double radius2() const { return radius2_; }
   // 2θ in degrees of a pixel at squared distance d2 (the centre itself counts as 1E-08 mm).
   float twoTheta(float d2) const;
 
@@ -33,16 +36,38 @@ class DetectorDisc {
   bool upHalf_;
 };
 
+// gridIndex for the pixels of a disc, found from d2 alone. 2θ never decreases with d2,
+// so each grid point is reached at a least d2, found once by bisection over the ordered
+// float values; a pixel then needs no root or arc tangent, and the answer is the same,
+// bit for bit, as gridIndex(tthgrid, disc.twoTheta(d2), last).
+class RingIndex {
+ public:
+  RingIndex(const DetectorDisc& disc, std::span<const float> tthgrid);
+  // As gridIndex, for a pixel of the disc; last carries the previous answer's count.
+  std::size_t index(float d2, std::size_t& last) const;
+
+ private:
+  const DetectorDisc& disc_;
+  std::span<const float> tthgrid_;
+  std::vector<float> reach_;  // reach_[k]: least d2 ≥ 1 whose 2θ reaches tthgrid[k]
+};
+
 // Runs column(x) for x = 1..xsize; before every 50th column fills strip from 0 to x/xsize
 // in blue and sets the caption "Calc-Paint " with the percentage. The strip is scaled
-// to (0, 0)-(1, 1) and cleared first; the caption is restored at the end.
+// to (0, 0)-(1, 1) and cleared first; the caption is restored at the end. With threads
+// above 1 the columns between two progress steps are shared among that many threads, so
+// column must then be safe to run at once for different x.
 void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
-                   const std::function<void(int x)>& column);
+                   const std::function<void(int x)>& column, int threads = 1);
+
+// Threads for the pixel loops: the machine's cores, at most 8.
+int pixelThreads();
 
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
-// of the first grid point beyond its 2θ. The image has the record's detector size.
+// of the first grid point beyond its 2θ. The image has the record's detector size and
+// does not depend on the number of threads.
 DetectorImage ringImage(const shell::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
                         std::span<const float> powprof, platform::StatusLine& status,
-                        platform::Canvas& strip);
+                        platform::Canvas& strip, int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

@@ -4,12 +4,21 @@
 // density at ψ = (i − 0.5)·π / nres, half a bin below the angle it was filled at.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
+
+#include "common/numbers.hpp"
 
 #include "texture/densityreceiver.hpp"
 
 namespace velmor::diffraction {
+
+// The arc cosine in radians, arctan(−v / √(1 − v²)) + 2·arctan(1) for |v| < 1, 0 at v = 1
+// and π at v = −1, evaluated as one arc cosine in 64 bits.
+inline float arccos(float v) {
+  return float(std::acos(double(v)));
+}
 
 class PoleTable : public texture::PoleDensityReceiver {
  public:
@@ -27,8 +36,17 @@ class PoleTable : public texture::PoleDensityReceiver {
 
   // The density of reflection n for a pixel whose Bragg angle θ has the cosine cosTheta
   // and whose azimuth from the texture axis φ has the cosine cosPhi (radians). 0 in a
-  // table without bins.
-  float poldens(int n, double cosTheta, double cosPhi) const;
+  // table without bins. Inline: the pixel loop calls it for every reflection.
+  float poldens(int n, double cosTheta, double cosPhi) const {
+    if (nres_ == 0) return 0;
+    const float psi = arccos(float(cosTheta * cosPhi));
+    const float c = float(0.5 + nres_ * double(psi) / pi);
+    const double b = c > nres_ ? nres_ : c < 1 ? 1 : double(c);
+    const int e = int(b);  // b ≥ 1, so this is its integer part
+    const float low = poltab(e, n);
+    if (b == e) return low;
+    return float(low + (double(poltab(e + 1, n)) - low) * (b - e));
+  }
 
  private:
   std::size_t index(int i, int n) const {
@@ -38,8 +56,5 @@ class PoleTable : public texture::PoleDensityReceiver {
   int nres_ = 0, numr_ = 0;
   std::vector<float> values_;
 };
-
-// The arc cosine in radians, as arctan(−v / √(1 − v²)) + 2·arctan(1).
-float arccos(float v);
 
 }  // namespace velmor::diffraction

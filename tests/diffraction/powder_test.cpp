@@ -224,5 +224,42 @@ TEST(RingImage, UpHalfAndProgress) {
   EXPECT_EQ(strip.calls[1].colour, platform::rgb(0, 0, 106));
 }
 
+// The ring image finds grid points from the squared distance alone and shares columns
+// among threads; neither may change a single pixel against the plain per-pixel search.
+TEST(RingImage, SameAsThePlainSearchWithAnyThreads) {
+  struct {
+    const char* name;
+    float x, y, xc, yc, picmil, disdet;
+  } cases[] = {
+      {"start-up scaled", 230, 230, 114.65f, 114.49f, 0.66666665f, 123.8f},
+      {"centre on a pixel", 101, 61, 51, 31, 6.6666665f, 2},
+      {"tiny distance", 64, 64, 32.5f, 32.5f, 1, 1e-4f},
+      {"beyond 90 degrees", 64, 64, 32.5f, 32.5f, 1e-30f, 1},
+      {"negative distance", 40, 40, 20, 20, 1, -5},
+  };
+  const std::vector<float> grid = makeTthgrid();
+  std::vector<float> profile(9000);
+  for (int i = 0; i < 9000; ++i) profile[i] = static_cast<float>(i + 1);
+  for (const auto& c : cases) {
+    shell::Experiment rec;
+    detector(rec, c.x, c.y, c.xc, c.yc, c.picmil, c.disdet);
+    const DetectorDisc disc(rec, false);
+    platform::ScriptedStatus status;
+    platform::ScriptedCanvas strip(100, 10);
+    const DetectorImage one = ringImage(rec, false, grid, profile, status, strip, 1);
+    const DetectorImage three = ringImage(rec, false, grid, profile, status, strip, 3);
+    EXPECT_EQ(one.pixels, three.pixels) << c.name;
+    std::size_t last = 0;
+    for (int x = 1; x <= one.xsize; ++x) {
+      for (int y = 1; y <= one.ysize; ++y) {
+        const float d2 = disc.distance2(x, y);
+        const float plain =
+            disc.covers(y, d2) ? profile[gridIndex(grid, disc.twoTheta(d2), last) - 1] : 0.0f;
+        ASSERT_EQ(one.at(x, y), plain) << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmor::diffraction
