@@ -1,0 +1,174 @@
+// The textured model as users wait for it: start-up geometry (2300 × 2300, "UpHalf"),
+// the default platinum cell, the default box and one preferred pole (1 1 1) of width 3 at
+// resolution 280. Times the pole, the profiles of all reflections, the pixel loop of each
+// variant and the whole "All PF and XRD" run down to the written xrd3d.dat.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "diffraction/cellhandoff.hpp"
+#include "diffraction/metric.hpp"
+#include "diffraction/peak.hpp"
+#include "diffraction/textured/textrpol.hpp"
+#include "diffraction/textured/texturedimage.hpp"
+#include "diffraction/textured/texturedreflections.hpp"
+#include "platform/raster.hpp"
+#include "shell/applyconfig.hpp"
+
+namespace {
+
+using namespace velmor;
+
+// The screen and the other windows, reduced to what the calculation touches.
+struct QuietCanvas : platform::RasterCanvas {
+  QuietCanvas() : RasterCanvas(300, 17) {}
+  void text(std::string_view) override {}
+  double textWidth(std::string_view) const override { return 0; }
+  double textHeight(std::string_view) const override { return 0; }
+};
+struct QuietDialogs : platform::Dialogs {
+  platform::Answer message(std::string_view, platform::Buttons) override {
+    return platform::Answer::Ok;
+  }
+  std::optional<std::string> input(std::string_view, std::string_view) override { return {}; }
+  void beep() override {}
+};
+struct QuietStatus : platform::StatusLine {
+  std::string caption() const override { return text; }
+  void setCaption(const std::string& t) override { text = t; }
+  std::string text = "Velmor 1.0";
+};
+struct QuietPicker : platform::PickerRequest {
+  void showPicker(const std::string&) override {}
+};
+struct QuietProfile : profile::ProfileReceiver {
+  void arnew(float) override {}
+  void arnewmod(float) override {}
+  void asng(float, float, float) override {}
+  void asngmod(float, float, float) override {}
+  void asngend(const std::string&) override {}
+  std::string imgpnt() const override { return {}; }
+};
+struct QuietModel : imageview::ModelReceiver {
+  void loadModel(const std::string&) override {}
+};
+
+struct Workbench {
+  std::filesystem::path folder;
+  shell::StartupState start;
+  QuietCanvas progress, pictask, picprogr;
+  QuietDialogs dialogs;
+  QuietStatus status;
+  QuietPicker picker;
+  QuietProfile cut1d;
+  QuietModel model;
+  texture::PoleFigure polefigr{start.rec, dialogs, picker, pictask};
+  diffraction::Redresip w;
+  diffraction::TexturedState t;
+
+  Workbench()
+      : folder(std::filesystem::temp_directory_path() /
+               ("velmor-texture-bench-" + std::to_string(::getpid()))),
+        start(shell::startUp(folder.string())) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path data = std::filesystem::path(VELMOR_SOURCE_DIR) / "data";
+    for (const char* name : {"f_d_atm.dat", "mass_atm.dat", "g221.sym"})
+      std::filesystem::copy_file(data / name, folder / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    // The default crystal: platinum, Fm-3m, a = 3.91 Å, expanded to its four atoms.
+    diffraction::CellHandoff to(w.cell, start.rec);
+    const float a = 3.91f;
+    to.newcell(4, a, a, a, 90, 90, 90);
+    const float xyz[4][3] = {{0, 0, 0}, {.5f, .5f, 0}, {.5f, 0, .5f}, {0, .5f, .5f}};
+    for (int n = 1; n <= 4; ++n) {
+      to.asgnxyz(xyz[n - 1][0], xyz[n - 1][1], xyz[n - 1][2], n);
+      to.asgnatm(78, "Pt", n);
+    }
+    to.celend();
+    polefigr.datain(a, 0, 0, 0, a, 0, 0, 0, a, 225);
+    polefigr.addpole();
+  }
+  ~Workbench() { std::filesystem::remove_all(folder); }
+
+  platform::Screen screen() { return {dialogs, status, progress, picker}; }
+  diffraction::RedresipLinks links() { return {start.rec, start.shared, cut1d, model, picprogr}; }
+};
+
+Workbench& bench() {
+  static Workbench b;
+  return b;
+}
+
+void BM_Addpole(benchmark::State& state) {
+  Workbench& b = bench();
+  for (auto _ : state) {
+    b.polefigr.grid = texture::emptyGrid(280);
+    b.polefigr.addpole();
+  }
+}
+BENCHMARK(BM_Addpole)->Unit(benchmark::kMillisecond);
+
+// Reflections, pole table and peak widths as a run prepares them.
+struct Prepared {
+  diffraction::ReflectionList ref;
+  diffraction::PoleTable table;
+  std::vector<float> tthgrid = diffraction::makeTthgrid(), refprof, w2;
+
+  explicit Prepared(Workbench& b) {
+    diffraction::celmetr(b.w.cell, b.start.rec.symdir);
+    ref =
+        diffraction::texturedReflections(b.w.cell, b.start.rec.lamb, diffraction::readBox(b.w.hkl));
+    table = diffraction::PoleTable(b.polefigr.grid.nbin, int(ref.nscan()));
+    b.polefigr.numhkl(float(ref.nscan()));
+    for (std::size_t n = 0; n < ref.nscan(); ++n)
+      b.polefigr.polhkl(ref.refh[n], ref.refk[n], ref.refl[n], float(n + 1));
+    b.polefigr.calcpol(table);
+    refprof.assign(ref.nscan() * tthgrid.size(), 1.0f);
+    for (std::size_t n = 0; n < ref.nscan(); ++n) {
+      w2.push_back(diffraction::peakWidth2(ref.reftth[n], b.start.rec.lamb, b.w.bri, b.w.crsz));
+      diffraction::addPeak(std::span(refprof).subspan(n * tthgrid.size(), tthgrid.size()), tthgrid,
+                           ref.reftth[n], ref.refint[n], w2[n]);
+    }
+  }
+};
+
+void BM_CalcpolAllReflections(benchmark::State& state) {
+  Workbench& b = bench();
+  Prepared p(b);
+  for (auto _ : state) b.polefigr.calcpol(p.table);
+  state.counters["reflections"] = double(p.ref.nscan());
+}
+BENCHMARK(BM_CalcpolAllReflections)->Unit(benchmark::kMillisecond);
+
+void pixelLoop(benchmark::State& state, bool grid) {
+  Workbench& b = bench();
+  Prepared p(b);
+  diffraction::PeakSource peaks;
+  peaks.grid = grid;
+  peaks.tthgrid = p.tthgrid;
+  peaks.refprof = p.refprof;
+  peaks.w2 = p.w2;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(diffraction::texturedImage(b.start.rec, b.start.shared.upHalf, p.ref,
+                                                        p.table, 0, peaks, b.status, b.progress,
+                                                        int(state.range(0))));
+}
+void BM_PixelLoopGrid(benchmark::State& state) {
+  pixelLoop(state, true);
+}
+void BM_PixelLoopExact(benchmark::State& state) {
+  pixelLoop(state, false);
+}
+BENCHMARK(BM_PixelLoopGrid)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelLoopExact)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_AllPfAndXrdExpress(benchmark::State& state) {
+  Workbench& b = bench();
+  for (auto _ : state)
+    diffraction::textrpol(b.w, b.t, b.polefigr, b.links(), b.screen(), int(state.range(0)));
+}
+BENCHMARK(BM_AllPfAndXrdExpress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
