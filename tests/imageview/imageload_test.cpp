@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/error.hpp"
+#include "imageview/modelimage.hpp"
 #include "platform/scripted/scripted.hpp"
 
 namespace velmor::imageview {
@@ -87,6 +88,19 @@ TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
   EXPECT_THROW(loadTextImage(fresh, files[1], rec, untouched, s), Error);
   EXPECT_EQ(fresh.ldd, 0);
   EXPECT_EQ(untouched.l, 0);
+}
+
+TEST_F(ImageLoad, ModelImageReceivesAWrittenImage) {
+  platform::Screen s = screen.screen();
+  ModelImage model(rec, shared, s);
+  const std::string path = write("xrd3d.dat", text(6));
+  model.loadModel(path);
+  EXPECT_EQ(model.txtfil, path);
+  EXPECT_EQ(model.window.patrn.at(1, 2), 3.0f);
+  EXPECT_EQ(model.window.ldd, -1);
+  EXPECT_EQ(shared.l, -1);
+  EXPECT_THROW(model.loadModel(write("short.dat", text(3))), Error);
+  EXPECT_EQ(model.window.patrn.at(1, 2), 3.0f);
 }
 
 TEST_F(ImageLoad, CaptionShowsProgressEveryHundredRows) {

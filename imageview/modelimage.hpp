@@ -1,0 +1,34 @@
+// The Model window's image as the diffraction calculation hands it over: the file field
+// txtfil and the window's grid, loaded without a screen of its own so that the batch
+// command and tests can receive a written model image too.
+#pragma once
+
+#include <string>
+
+#include "imageview/imagewindow.hpp"
+#include "imageview/modelreceiver.hpp"
+#include "platform/screen.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::imageview {
+
+class ModelImage : public ModelReceiver {
+ public:
+  ModelImage(shell::Experiment& rec, shell::SharedSettings& shared, platform::Screen& screen)
+      : rec_(rec), shared_(shared), screen_(screen) {}
+
+  // txtfil = path, then extrload.
+  void loadModel(const std::string& path) override;
+  // Reads the text image named in txtfil; throws Error and changes nothing when it fails.
+  void extrload();
+
+  ImageWindow window{WindowKind::Model};
+  std::string txtfil;
+
+ private:
+  shell::Experiment& rec_;
+  shell::SharedSettings& shared_;
+  platform::Screen& screen_;
+};
+
+}  // namespace velmor::imageview
