@@ -7,6 +7,15 @@
 #include "platform/twips.hpp"
 
 namespace velmor::imageview {
+namespace {
+
+// The readout's numbers: general number text, a blank in front when not negative.
+std::string shown(float value) {
+  std::string text = generalText(value);
+  return value >= 0.0f ? " " + text : text;
+}
+
+}  // namespace
 
 Readout readout(const ImageWindow& window, const shell::Experiment& rec, float x, float y) {
   const float dx = x - rec.xc;
@@ -31,18 +40,17 @@ Readout readout(const ImageWindow& window, const shell::Experiment& rec, float x
 }
 
 std::vector<std::string> readoutLines(const Readout& r, const StyleLabels& labels) {
-  return {"Azimuth=" + leadingBlankText(r.azimuth),
-          "2 * theta=" + leadingBlankText(r.twoTheta),
-          "d=" + leadingBlankText(r.d),
+  return {"Azimuth=" + shown(r.azimuth),
+          "2 * theta=" + shown(r.twoTheta),
+          "d=" + shown(r.d),
           "Color Code = " + labels.ramp,
           "Scale= " + labels.scale,
-          "Intensity=" + leadingBlankText(r.intensity)};
+          "Intensity=" + shown(r.intensity)};
 }
 
 std::string readoutLine(const Readout& r, const StyleLabels& labels) {
-  return "Azimuth=" + leadingBlankText(r.azimuth) +
-         "    2 * theta=" + leadingBlankText(r.twoTheta) + "    d=" + leadingBlankText(r.d) +
-         "    " + labels.paint + "   Intensity=" + leadingBlankText(r.intensity);
+  return "Azimuth=" + shown(r.azimuth) + "    2 * theta=" + shown(r.twoTheta) +
+         "    d=" + shown(r.d) + "    " + labels.paint + "   Intensity=" + shown(r.intensity);
 }
 
 bool readoutFits(const platform::Canvas& piccut) {

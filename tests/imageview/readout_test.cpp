@@ -48,15 +48,14 @@ TEST(Readout, TwoThetaSpacingAndIntensity) {
 }
 
 TEST(Readout, StripTexts) {
-  Readout r{90, 5.5f, 0.25f, 1200};
+  Readout r{90, 5.5f, 0.25f, -3};
   const StyleLabels labels = stylelabels(3, WindowKind::Hybrid);
-  EXPECT_EQ(
-      readoutLines(r, labels),
-      (std::vector<std::string>{"Azimuth= 90", "2 * theta= 5.5", "d= .25", "Color Code = Heat",
-                                "Scale= fourth  root", "Intensity= 1200"}));
+  EXPECT_EQ(readoutLines(r, labels),
+            (std::vector<std::string>{"Azimuth= 90", "2 * theta= 5.5", "d= 0.25",
+                                      "Color Code = Heat", "Scale= fourth  root", "Intensity=-3"}));
   EXPECT_EQ(readoutLine(r, labels),
-            "Azimuth= 90    2 * theta= 5.5    d= .25    [Color Syle] = fourth  root, Heat"
-            "   Intensity= 1200");
+            "Azimuth= 90    2 * theta= 5.5    d= 0.25    [Color Syle] = fourth  root, Heat"
+            "   Intensity=-3");
 
   platform::ScriptedCanvas tall(100, 300), wide(600, 40), tiny(6, 300);
   drawReadout(tall, r, labels);
