@@ -9,7 +9,10 @@
 namespace velmor::imageview {
 namespace {
 
+// A sample's pixel index; positions far off the grid (or not numbers) stay off it.
 long floorLong(double v) {
+  constexpr double limit = 1e9;
+  if (!(std::fabs(v) < limit)) return -1;
   return static_cast<long>(std::floor(v));
 }
 
