@@ -14,8 +14,8 @@
 namespace velmor::diffraction {
 
 // The labels of a record's seven values, in file order.
-inline constexpr std::array<const char*, 7> spotLabels = {"num=", "x=", "y=", "z=",
-                                                          "h=",   "k=", "l="};
+inline constexpr std::array<const char*, 7> spotLabels = {
+    "num=", "x=", "y=", "z=", "h=", "k=", "l="};
 
 // The records of intspos.dat: detector column and row (pixels), intensity, indices.
 struct SpotRecords {

@@ -11,6 +11,7 @@
 
 #include "diffraction/crystalstate.hpp"
 #include "diffraction/redresip.hpp"
+#include "diffraction/resippaint.hpp"
 #include "platform/screen.hpp"
 
 namespace velmor::diffraction {
@@ -32,6 +33,22 @@ void datbegn(SpotList& spots);
 // by 150 entries whenever full.
 bool addspot(SpotList& spots, CrystalState& cell, float lamb, float intspos, float x, float y,
              float h, float k, float l);
+
+// addspot for the view's repaints: the spots go to a list, weighted with the Cell
+// window's intspos.
+class SpotRecorder : public SpotSink {
+ public:
+  SpotRecorder(SpotList& spots, CrystalState& cell, float lamb, float intspos)
+      : spots_(spots), cell_(cell), lamb_(lamb), intspos_(intspos) {}
+  bool addspot(float x, float y, float h, float k, float l) override {
+    return diffraction::addspot(spots_, cell_, lamb_, intspos_, x, y, h, k, l);
+  }
+
+ private:
+  SpotList& spots_;
+  CrystalState& cell_;
+  float lamb_, intspos_;
+};
 
 // The text of intspos.dat for the spots of the list.
 std::string spotListText(const SpotList& spots);

@@ -1,0 +1,103 @@
+#include "diffraction/resippaint.hpp"
+
+#include "common/numbers.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+using platform::paletteColour;
+
+void centredBox(platform::Canvas& canvas, double x, double y, double half, platform::Rgb colour) {
+  canvas.fillBox(x - half, y - half, x + half, y + half, colour);
+}
+
+// The detector outline; drawn before the first reflection of a repaint.
+void drawDetector(const ResipScene& scene, const ResipSurfaces& on) {
+  const double r = scene.rec.detrad;
+  on.picmodel.setScale(-r, r, r, -r);
+  on.picmodel.circle(0, 0, r, paletteColour(0));
+}
+
+void paintReflection(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
+                     float k, float l) {
+  const shell::Experiment& rec = scene.rec;
+  const ReflectionPlace place = placeReflection(g, rec, scene.shared.upHalf);
+  if (!place.upper) return;
+  on.picgr.fillBox(place.px - 0.01, place.py + 0.011, place.px + 0.01, place.py - 0.011,
+                   paletteColour(1));
+  if (scene.checks.hkl && mlt(h, k, l)) on.picgr.text(hklLabel(h, k, l));
+  if (!place.onDetector) return;
+
+  const double detrad = rec.detrad;
+  platform::Canvas* picgraf =
+      scene.shared.l != 0 && on.hybrid != nullptr ? &on.hybrid->picgraf() : nullptr;
+  if (scene.checks.laue) {
+    centredBox(on.picmodel, place.sx, place.sy, 0.003 * detrad, paletteColour(4));
+    if (scene.shared.l == 0) return;
+    const bool kept =
+        on.recording != nullptr && on.recording->addspot(place.pixx, place.pixy, h, k, l);
+    if (picgraf == nullptr) return;
+    if (kept) centredBox(*picgraf, place.pixx, place.pixy, 0.03 * detrad, paletteColour(9));
+    centredBox(*picgraf, place.pixx, place.pixy, 0.01 * detrad, paletteColour(9));
+    return;
+  }
+  if (!(place.lamlo < rec.lamb && rec.lamb < place.lamhi)) return;
+  if (scene.shared.l != 0) {
+    const bool mark =
+        on.recording == nullptr || on.recording->addspot(place.pixx, place.pixy, h, k, l);
+    if (mark && picgraf != nullptr)
+      centredBox(*picgraf, place.pixx, place.pixy, 0.03 * detrad, paletteColour(9));
+  }
+  centredBox(on.picmodel, place.sx, place.sy, 0.02 * detrad, paletteColour(4));
+  if (scene.checks.hkl) on.picmodel.text(hklLabel(h, k, l));
+}
+
+}  // namespace
+
+std::string hklLabel(float h, float k, float l) {
+  return leadingBlankText(h) + leadingBlankText(k) + leadingBlankText(l);
+}
+
+void angcalcpaint(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
+                  float k, float l) {
+  drawDetector(scene, on);
+  paintReflection(scene, on, g, h, k, l);
+}
+
+void paintResip(const ResipScene& scene, const ResipSurfaces& on) {
+  on.picgr.setScale(-2.05, 2.05, 2.05, -2.05);
+  on.picgr.clear();
+  on.picmodel.clear();
+  const ReciprocalLattice& lat = scene.lattice;
+  on.picgr.line(0, 0, lat.ast[0], lat.ast[1], paletteColour(9));
+  on.picgr.line(0, 0, lat.bst[0], lat.bst[1], paletteColour(10));
+  on.picgr.line(0, 0, lat.cst[0], lat.cst[1], paletteColour(12));
+  on.picgr.circle(0, 0, 2, paletteColour(0));
+  if (scene.shared.l != 0 && !scene.checks.trace && on.hybrid != nullptr) on.hybrid->paintpict();
+
+  // Every reflection draws the same detector outline first: once is enough.
+  bool outlined = false;
+  const auto calcpaint = [&](float h, float k, float l) {
+    if (!outlined) drawDetector(scene, on);
+    outlined = true;
+    paintReflection(scene, on, lat.point(h, k, l), h, k, l);
+  };
+  const HklFields& f = scene.fields;
+  if (f.frhklscan) {
+    const ScanBox box = readBox(f);
+    const std::vector<float> ks = boxValues(box.k1, box.k2), ls = boxValues(box.l1, box.l2);
+    for (float h : boxValues(box.h1, box.h2))
+      for (float k : ks)
+        for (float l : ls) calcpaint(h, k, l);
+  }
+  if (f.frlisthkl) {
+    for (std::size_t row = 0; row < f.listh.size(); ++row) {
+      if (f.listh[row].empty() || f.listk[row].empty() || f.listl[row].empty()) continue;
+      calcpaint(static_cast<float>(numericValue(f.listh[row])),
+                static_cast<float>(numericValue(f.listk[row])),
+                static_cast<float>(numericValue(f.listl[row])));
+    }
+  }
+}
+
+}  // namespace velmor::diffraction

@@ -1,0 +1,67 @@
+// The repaint of the reciprocal-lattice view: the projection Picgr (x and y from -2.05 to
+// 2.05, y up) with the reciprocal axes, the equator and a box per reflection of the upper
+// hemisphere; the detector Picmodel (units of detrad) with the reflections that diffract;
+// and, once an image is loaded, the same spots marked on the Hybrid window's image, where
+// a recording also takes them.
+#pragma once
+
+#include "diffraction/hklselection.hpp"
+#include "diffraction/resiplattice.hpp"
+#include "platform/canvas.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::diffraction {
+
+// The Hybrid window as the view reaches it: its visible image area (scaled in image
+// pixels by that window) and paintpict, which redraws the image and so erases marks.
+class HybridPicture {
+ public:
+  virtual ~HybridPicture() = default;
+  virtual platform::Canvas& picgraf() = 0;
+  virtual void paintpict() = 0;
+};
+
+// What receives the spots of a recording: returns whether the spot at detector pixel
+// (x, y) was kept.
+class SpotSink {
+ public:
+  virtual ~SpotSink() = default;
+  virtual bool addspot(float x, float y, float h, float k, float l) = 0;
+};
+
+// The three check boxes: "HKL #", "Laue", "Trace".
+struct ResipChecks {
+  bool hkl = true;
+  bool laue = false;
+  bool trace = true;
+};
+
+struct ResipScene {
+  const ReciprocalLattice& lattice;
+  const HklFields& fields;
+  const shell::Experiment& rec;
+  const shell::SharedSettings& shared;
+  ResipChecks checks;
+};
+
+// Where the view draws. hybrid may be null (no Hybrid window); recording is null while no
+// recording is open.
+struct ResipSurfaces {
+  platform::Canvas& picgr;
+  platform::Canvas& picmodel;
+  HybridPicture* hybrid = nullptr;
+  SpotSink* recording = nullptr;
+};
+
+// The indices as the view prints them: each as leading-blank number text, no separator.
+std::string hklLabel(float h, float k, float l);
+
+// The whole repaint: axes and equator, then every reflection of the visible scan box and
+// of the complete rows of the visible list.
+void paintResip(const ResipScene& scene, const ResipSurfaces& on);
+
+// One reflection at point g with indices (h, k, l).
+void angcalcpaint(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
+                  float k, float l);
+
+}  // namespace velmor::diffraction

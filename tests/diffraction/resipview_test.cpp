@@ -1,0 +1,271 @@
+// The reciprocal-lattice view: reciprocal vectors, mlt, where reflections go, and what a
+// repaint draws on the projection, the detector, the Hybrid image and a recording.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/numbers.hpp"
+#include "diffraction/resippaint.hpp"
+#include "platform/scripted/scripted.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+using platform::paletteColour;
+using platform::ScriptedCanvas;
+
+// The start-up geometry: 345 mm detector of 2300 pixels at 123.8 mm, step 1°.
+shell::Experiment startupRecord() {
+  shell::Experiment rec;
+  rec.detrad = 172.5f;
+  rec.disdet = 123.8f;
+  rec.lamb = 0.97354f;
+  rec.picmil = 2300 / 345.0f;
+  rec.angstp = static_cast<float>(pi / 180.0);
+  return rec;
+}
+
+ReciprocalLattice cube(float side) {
+  ReciprocalLattice lat;
+  setCellVectors(lat, {side, 0, 0}, {0, side, 0}, {0, 0, side});
+  return lat;
+}
+
+// G of a forward reflection at 2θ = tth (degrees) and azimuth 0 that diffracts lamb.
+Vec3f braggPoint(double tthDegrees, double lamb) {
+  const double chi = (180 - tthDegrees) / 2 * pi / 180;
+  const double g = 2 * std::sin(tthDegrees / 2 * pi / 180) / lamb;
+  return {0, static_cast<float>(g * std::sin(chi)), static_cast<float>(g * std::cos(chi))};
+}
+
+TEST(ResipLattice, CubeOfFourAngstrom) {
+  ReciprocalLattice lat;
+  EXPECT_FLOAT_EQ(setCellVectors(lat, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}), 64);
+  const Vec3f expected[] = {{0.25f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0.25f}};
+  const Vec3f got[] = {lat.ast, lat.bst, lat.cst};
+  for (int v = 0; v < 3; ++v)
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(got[v][i], expected[v][i]) << v << " " << i;
+
+  const shell::Experiment rec = startupRecord();
+  const ReflectionPlace top = placeReflection(lat.point(0, 0, 1), rec, false);
+  EXPECT_TRUE(top.upper);
+  EXPECT_FLOAT_EQ(top.px, 0);
+  EXPECT_FLOAT_EQ(top.py, 0);
+  EXPECT_FALSE(top.forward);  // χ = 0: straight back
+  EXPECT_FALSE(placeReflection(lat.point(0, 0, -1), rec, false).upper);
+}
+
+TEST(ResipLattice, ZeroVectorsGiveTinyVolumeAndNoPoints) {
+  ReciprocalLattice lat;
+  EXPECT_FLOAT_EQ(setCellVectors(lat, {}, {}, {}), 1e-06f);
+  EXPECT_EQ(lat.point(3, -2, 1), (Vec3f{0, 0, 0}));
+  EXPECT_FALSE(placeReflection(lat.point(3, -2, 1), startupRecord(), false).upper);
+}
+
+TEST(ResipLattice, ProdxAndDst) {
+  EXPECT_EQ(prodx({1, 0, 0}, {0, 1, 0}), (Vec3f{0, 0, 1}));
+  EXPECT_EQ(prodx({0, 1, 0}, {1, 0, 0}), (Vec3f{0, 0, -1}));
+  EXPECT_FLOAT_EQ(dst({1, 2, 3}, {4, 6, 3}), 5);
+}
+
+TEST(ResipLattice, MltTable) {
+  struct Case {
+    float h, k, l;
+    bool yyn;
+  } cases[] = {{2, 0, 0, false}, {2, 2, 4, false},  {1, 1, 0, true},  {2, 1, 0, true},
+               {0, 0, 0, true},  {-3, 0, 6, false}, {3, -2, 0, true}, {-4, 0, 0, false}};
+  for (const Case& c : cases) EXPECT_EQ(mlt(c.h, c.k, c.l), c.yyn) << c.h << c.k << c.l;
+}
+
+TEST(ResipLattice, ForwardReflectionOnTheDetector) {
+  const shell::Experiment rec = startupRecord();
+  const ReflectionPlace p = placeReflection(braggPoint(20, rec.lamb), rec, true);
+  ASSERT_TRUE(p.upper && p.forward && p.onDetector);
+  EXPECT_NEAR(p.tth * 180 / pi, 20, 1e-4);
+  EXPECT_NEAR(p.sx, 0, 1e-4);
+  EXPECT_NEAR(p.sy, 123.8 * std::tan(20 * pi / 180), 1e-3);
+  EXPECT_NEAR(p.pixy, rec.yc + p.sy * rec.picmil, 1e-2);
+  EXPECT_LT(p.lamlo, rec.lamb);
+  EXPECT_GT(p.lamhi, rec.lamb);
+
+  // Azimuth 180°: below the centre, so not on the upper half.
+  Vec3f down = braggPoint(20, rec.lamb);
+  down[1] = -down[1];
+  EXPECT_FALSE(placeReflection(down, rec, true).onDetector);
+  EXPECT_TRUE(placeReflection(down, rec, false).onDetector);
+  // χ ≤ 45°: 2θ ≥ 90°, shown in the projection only.
+  EXPECT_FALSE(placeReflection({0, 0.2f, 0.2f}, rec, false).forward);
+}
+
+// Stand-ins for the Hybrid window and a recording.
+class HybridStub : public HybridPicture {
+ public:
+  platform::Canvas& picgraf() override { return canvas; }
+  void paintpict() override { ++painted; }
+  ScriptedCanvas canvas{300, 300};
+  int painted = 0;
+};
+
+class SinkStub : public SpotSink {
+ public:
+  bool addspot(float x, float y, float h, float k, float l) override {
+    spots.push_back({x, y, h, k, l});
+    return keep;
+  }
+  bool keep = true;
+  std::vector<std::array<float, 5>> spots;
+};
+
+struct Fixture {
+  shell::Experiment rec = startupRecord();
+  shell::SharedSettings shared;
+  ReciprocalLattice lattice;
+  HklFields fields;
+  ScriptedCanvas picgr{400, 400}, picmodel{150, 150};
+  HybridStub hybrid;
+  SinkStub sink;
+
+  Fixture() { shared.upHalf = false; }
+  void paint(ResipChecks checks, bool recording) {
+    picgr.forget();
+    picmodel.forget();
+    hybrid.canvas.forget();
+    paintResip({lattice, fields, rec, shared, checks},
+               {picgr, picmodel, &hybrid, recording ? &sink : nullptr});
+  }
+  // The list alone, with one row (h, k, l).
+  void onlyRow(const char* h, const char* k, const char* l) {
+    showList(fields);
+    fields.listh[3] = h;
+    fields.listk[3] = k;
+    fields.listl[3] = l;
+  }
+};
+
+int filledIn(const ScriptedCanvas& canvas, platform::Rgb colour) {
+  int n = 0;
+  for (const auto& call : canvas.calls) n += call.op == "fillbox" && call.colour == colour;
+  return n;
+}
+
+TEST(ResipPaint, ZeroVectorsDrawOnlyTheAxesAndTheEquator) {
+  Fixture f;
+  setCellVectors(f.lattice, {}, {}, {});
+  f.paint({}, false);
+  EXPECT_EQ(f.picgr.count("fillbox"), 0);
+  EXPECT_EQ(f.picgr.count("text"), 0);
+  EXPECT_EQ(f.picgr.count("circle"), 1);
+  EXPECT_EQ(f.picgr.count("line"), 3);
+  EXPECT_EQ(f.picmodel.count("circle"), 1);  // the detector outline
+  EXPECT_EQ(f.picmodel.count("fillbox"), 0);
+}
+
+TEST(ResipPaint, DefaultBoxOfTheCubeDrawsTheUpperHemisphere) {
+  Fixture f;
+  f.lattice = cube(4);
+  f.paint({}, false);
+  // l = 1..3 of the -3..3 box lie above the equator; (0 0 l) included.
+  EXPECT_EQ(f.picgr.count("fillbox"), 7 * 7 * 3);
+  // The (0 0 1) box centred on the origin, labelled after it.
+  bool centre = false;
+  for (const auto& call : f.picgr.calls)
+    centre |=
+        call.op == "fillbox" && call.values == std::vector<double>{-0.01, 0.011, 0.01, -0.011};
+  EXPECT_TRUE(centre);
+  int labels = 0;
+  for (const auto& call : f.picgr.calls) labels += call.op == "text";
+  EXPECT_LT(labels, 7 * 7 * 3);  // (2 0 2) and the like are not labelled
+  EXPECT_GT(labels, 0);
+}
+
+TEST(ResipPaint, ListRowAloneDrawsOneReflectionWithItsLabel) {
+  Fixture f;
+  f.lattice = cube(4);
+  f.onlyRow("1", "0", "-1");
+  f.fields.listh[5] = "2";  // an incomplete row is skipped
+  f.fields.listl[0] = "1";
+  f.paint({}, false);
+  EXPECT_EQ(f.picgr.count("fillbox"), 0);  // (1 0 -1) is below the equator
+  f.fields.listl[3] = "1";
+  f.paint({}, false);
+  EXPECT_EQ(f.picgr.count("fillbox"), 1);
+  ASSERT_EQ(f.picgr.count("text"), 1);
+  EXPECT_EQ(f.picgr.calls.back().text, " 1 0 1");
+  EXPECT_EQ(hklLabel(1, 0, -1), " 1 0-1");
+}
+
+// A lattice whose (0 1 0) diffracts at 2θ = 20° with azimuth 0.
+ReciprocalLattice diffractingLattice(const shell::Experiment& rec) {
+  const Vec3f g = braggPoint(20, rec.lamb);
+  ReciprocalLattice lat;
+  lat.bst = g;
+  return lat;
+}
+
+TEST(ResipPaint, DiffractingReflectionIsMarkedEverywhere) {
+  Fixture f;
+  f.lattice = diffractingLattice(f.rec);
+  f.onlyRow("0", "1", "0");
+  f.shared.l = -1;
+  f.paint({}, false);
+  EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 1);
+  EXPECT_EQ(f.picmodel.calls.back().text, " 0 1 0");
+  ASSERT_EQ(filledIn(f.hybrid.canvas, paletteColour(9)), 1);
+  const auto& mark = f.hybrid.canvas.calls.back().values;
+  const ReflectionPlace p = placeReflection(braggPoint(20, f.rec.lamb), f.rec, false);
+  EXPECT_NEAR(mark[0], p.pixx - 0.03 * 172.5, 1e-3);
+  EXPECT_NEAR(mark[1], p.pixy - 0.03 * 172.5, 1e-3);
+
+  // Recording: the spot goes to the sink and is marked only when kept.
+  f.sink.keep = false;
+  f.paint({}, true);
+  ASSERT_EQ(f.sink.spots.size(), 1u);
+  EXPECT_EQ(f.sink.spots[0][3], 1);
+  EXPECT_EQ(filledIn(f.hybrid.canvas, paletteColour(9)), 0);
+  EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 1);
+
+  // No image loaded: nothing recorded, nothing on the Hybrid image.
+  f.shared.l = 0;
+  f.paint({}, true);
+  EXPECT_EQ(f.sink.spots.size(), 1u);
+  EXPECT_EQ(f.hybrid.canvas.calls.size(), 0u);
+
+  // Another wavelength: not diffracting, so not on the detector view.
+  f.rec.lamb = 0.5f;
+  f.paint({}, false);
+  EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 0);
+}
+
+TEST(ResipPaint, LaueMarksWhateverTheWavelength) {
+  Fixture f;
+  f.lattice = diffractingLattice(f.rec);
+  f.onlyRow("0", "1", "0");
+  f.rec.lamb = 0.5f;
+  f.shared.l = -1;
+  f.paint({.hkl = false, .laue = true, .trace = true}, true);
+  EXPECT_EQ(f.sink.spots.size(), 1u);
+  EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 1);
+  EXPECT_EQ(f.picmodel.count("text"), 0);
+  // The big box for the kept spot, then the small one.
+  ASSERT_EQ(filledIn(f.hybrid.canvas, paletteColour(9)), 2);
+  EXPECT_NEAR(f.hybrid.canvas.calls[1].values[2] - f.hybrid.canvas.calls[1].values[0], 0.02 * 172.5,
+              1e-3);
+  f.sink.keep = false;
+  f.paint({.hkl = false, .laue = true, .trace = true}, true);
+  EXPECT_EQ(filledIn(f.hybrid.canvas, paletteColour(9)), 1);
+}
+
+TEST(ResipPaint, TraceOffRedrawsTheHybridImageFirst) {
+  Fixture f;
+  f.lattice = cube(4);
+  f.paint({.hkl = true, .laue = false, .trace = false}, false);
+  EXPECT_EQ(f.hybrid.painted, 0);  // no image loaded
+  f.shared.l = -1;
+  f.paint({.hkl = true, .laue = false, .trace = true}, false);
+  EXPECT_EQ(f.hybrid.painted, 0);
+  f.paint({.hkl = true, .laue = false, .trace = false}, false);
+  EXPECT_EQ(f.hybrid.painted, 1);
+}
+
+}  // namespace
+}  // namespace velmor::diffraction

@@ -1,0 +1,215 @@
+// Spot recording: growth of the lists, intspos.dat and its closing question, the spot
+// image read back from the file, and refusal of a malformed file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "diffraction/spotimage.hpp"
+#include "diffraction/spotrecording.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "support.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+using platform::Answer;
+using testing::DataFolder;
+
+// One iron atom in a 4 Å cube; a small detector of 40 × 30 pixels, 1 pixel per mm.
+struct SpotBench {
+  DataFolder data;
+  Redresip w;
+  shell::SharedSettings shared;
+  testing::ProfileRecorder cut1d;
+  testing::ModelRecorder model;
+  platform::ScriptedCanvas picprogr{100, 10};
+  platform::ScriptedScreen screen;
+  SpotList spots;
+
+  SpotBench() {
+    shell::Experiment& rec = data.rec();
+    rec.lamb = 0.97354f;
+    rec.xexpmax = 40;
+    rec.yexpmax = 30;
+    rec.xc = 20;
+    rec.yc = 15;
+    rec.picmil = 1;
+    rec.disdet = 10;
+    rec.angstp = widthStep(rec, 2);
+    shared.upHalf = false;
+    CellHandoff handoff(w.cell, rec);
+    testing::handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
+  }
+  // The step that gives spots of width sw on the detector of rec.
+  static float widthStep(const shell::Experiment& rec, double sw) {
+    return static_cast<float>(sw * pi * rec.disdet / (180.0 * 500 * rec.picmil));
+  }
+  RedresipLinks links() { return {data.rec(), shared, cut1d, model, picprogr}; }
+  bool add(float x, float y, float intspos = 1) {
+    return addspot(spots, w.cell, data.rec().lamb, intspos, x, y, 1, 0, 0);
+  }
+  void end(Answer answer) {
+    screen.dialogs.answer(answer);
+    enddat(spots, w, links(), screen.screen());
+  }
+};
+
+TEST(SpotRecording, ListsGrowBy150WhenFull) {
+  SpotBench b;
+  datbegn(b.spots);
+  EXPECT_EQ(b.spots.recflag, -1);
+  EXPECT_EQ(b.spots.spcap, 50);
+  EXPECT_EQ(b.spots.spx.size(), 50u);
+  for (int n = 1; n <= 50; ++n) ASSERT_TRUE(b.add(static_cast<float>(n), 2));
+  EXPECT_EQ(b.spots.spcap, 50);
+  b.add(51, 2);
+  EXPECT_EQ(b.spots.spcap, 200);
+  EXPECT_EQ(b.spots.spl.size(), 200u);
+  EXPECT_EQ(b.spots.spx[0], 1);  // kept through the growth
+  for (int n = 52; n <= 200; ++n) b.add(static_cast<float>(n), 2);
+  EXPECT_EQ(b.spots.spcap, 200);
+  EXPECT_EQ(b.spots.nspot, 200);
+  b.add(201, 2);
+  EXPECT_EQ(b.spots.spcap, 350);
+}
+
+TEST(SpotRecording, WeakReflectionsAreNotRecorded) {
+  SpotBench b;
+  datbegn(b.spots);
+  EXPECT_FALSE(addspot(b.spots, b.w.cell, b.data.rec().lamb, 1, 5, 5, 0, 0, 0));  // lp = 0
+  EXPECT_FALSE(b.add(5, 5, 1e-9f));
+  b.data.rec().lamb = 0;  // no wavelength yet
+  EXPECT_FALSE(b.add(5, 5));
+  EXPECT_EQ(b.spots.nspot, 0);
+}
+
+TEST(SpotRecording, EnddatWritesTheListAndAsks) {
+  SpotBench b;
+  datbegn(b.spots);
+  for (int n = 1; n <= 200; ++n) b.add(static_cast<float>(n), 2.5f);
+  const float first = b.spots.spi[0];
+  b.end(Answer::No);
+  EXPECT_EQ(b.screen.dialogs.messages(),
+            std::vector<std::string>{"total of points =  200\restimated time =  2.5min\r\r\r"
+                                     " continue ?"});
+  EXPECT_EQ(b.spots.recflag, 0);
+  EXPECT_EQ(b.spots.spx.size(), 2u);
+  EXPECT_TRUE(b.model.loaded.empty());
+
+  const auto lines = testing::linesOf(readWholeFile(b.data.file("intspos.dat")));
+  ASSERT_EQ(lines.size(), 200u * 14);
+  const std::vector<std::string> spot200(lines.end() - 14, lines.end());
+  EXPECT_EQ(spot200, (std::vector<std::string>{"num=", " 200", "x=", " 200", "y=", " 2.5",
+                                               "z=", leadingBlankText(first), "h=", " 1",
+                                               "k=", " 0", "l=", " 0"}));
+}
+
+TEST(SpotImage, SpotWidthAtStartUp) {
+  shell::Experiment rec;
+  rec.angstp = static_cast<float>(pi / 180.0);
+  rec.picmil = 2300 / 345.0f;
+  rec.disdet = 123.8f;
+  EXPECT_NEAR(spotWidth(rec), 26.93, 0.005);
+}
+
+// Reads a hand-written spot list with one spot of intensity 10 at (x, y).
+DetectorImage imageOfOneSpot(SpotBench& b, const std::string& x, const std::string& y) {
+  b.data.write("intspos.dat", "num=\r\n 1\r\nx=\r\n" + x + "\r\ny=\r\n" + y +
+                                  "\r\nz=\r\n 10\r\nh=\r\n 1\r\nk=\r\n 0\r\nl=\r\n 0\r\n");
+  spotimg(b.w, b.links(), b.screen.screen());
+  return b.w.modimg;
+}
+
+TEST(SpotImage, LorentzianOfWidthTwo) {
+  SpotBench b;
+  const DetectorImage image = imageOfOneSpot(b, " 20", " 15");
+  ASSERT_EQ(image.xsize, 40);
+  const float bg = 0.0001f;
+  struct Case {
+    int dx, dy;
+    double value;
+  } cases[] = {{0, 0, 10 + bg},  // the centre on a pixel: the full intensity
+               {2, 0, 2 + bg},   // 1 / (1 + 4) of it at 2 pixels
+               {0, -2, 2 + bg}, {7, 0, 10 / (1 + 49.0) + bg},
+               {8, 0, bg},  // nothing from 8 pixels on
+               {0, 8, bg}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(image.at(20 + c.dx, 15 + c.dy), c.value, 1e-5) << c.dx << "," << c.dy;
+  EXPECT_EQ(image.at(1, 1), 0);  // outside the disc of radius 20
+  EXPECT_EQ(b.model.loaded, std::vector<std::string>{b.data.file("xrd3d.dat")});
+  EXPECT_EQ(b.shared.l, -1);
+  EXPECT_EQ(b.screen.status.caption(), "Velmor 1.0");
+  bool arrPrep = false;
+  for (const std::string& c : b.screen.status.history) arrPrep |= c == "Arr Prep  100%";
+  EXPECT_TRUE(arrPrep);
+}
+
+TEST(SpotImage, LastColumnAndRowKeepTheBackground) {
+  SpotBench b;
+  shell::Experiment& rec = b.data.rec();
+  rec.xc = 39;  // the disc (radius 39) reaches the last column and row
+  rec.yc = 29;
+  const DetectorImage image = imageOfOneSpot(b, " 39", " 29");
+  EXPECT_NEAR(image.at(39, 29), 10.0001, 1e-5);
+  EXPECT_NEAR(image.at(38, 29), 5.0001, 1e-5);
+  EXPECT_FLOAT_EQ(image.at(40, 29), 0.0001f);
+  EXPECT_FLOAT_EQ(image.at(39, 30), 0.0001f);
+}
+
+TEST(SpotImage, EnddatYesBuildsTheImageFromTheFileJustWritten) {
+  SpotBench b;
+  datbegn(b.spots);
+  b.add(10, 20);
+  b.add(30, 12.5f);
+  b.end(Answer::Yes);
+  ASSERT_EQ(b.model.loaded.size(), 1u);
+  const SpotRecords back = readSpotFile(b.data.file("intspos.dat"));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back.rdy[1], 12.5f);
+  EXPECT_GT(b.w.modimg.at(10, 20), 1);
+}
+
+TEST(SpotImage, MalformedListIsRefusedAndChangesNothing) {
+  const std::string good =
+      "num=\r\n 1\r\nx=\r\n 20\r\ny=\r\n 15\r\nz=\r\n 10\r\nh=\r\n 1\r\n"
+      "k=\r\n 0\r\nl=\r\n 0\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+  } cases[] = {
+      {"label",
+       "num=\r\n 1\r\nx=\r\n 20\r\nY=\r\n 15\r\nz=\r\n 10\r\nh=\r\n 1\r\nk=\r\n 0\r\n"
+       "l=\r\n 0\r\n",
+       5},
+      {"sequence",
+       good + "num=\r\n 3\r\nx=\r\n 20\r\ny=\r\n 15\r\nz=\r\n 10\r\nh=\r\n 1\r\n"
+              "k=\r\n 0\r\nl=\r\n 0\r\n",
+       16},
+      {"first number", "num=\r\n 0\r\n" + good.substr(11), 2},
+  };
+  for (const Case& c : cases) {
+    SpotBench b;
+    b.w.modimg = DetectorImage::zeros(2, 2);
+    b.data.write("intspos.dat", c.text);
+    try {
+      spotimg(b.w, b.links(), b.screen.screen());
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.line(), c.line) << c.name;
+      EXPECT_EQ(e.file(), b.data.file("intspos.dat")) << c.name;
+    }
+    EXPECT_EQ(b.w.modimg.xsize, 2) << c.name;
+    EXPECT_TRUE(b.model.loaded.empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(b.data.file("xrd3d.dat"))) << c.name;
+  }
+  // Items after the last whole record are not read.
+  SpotBench b;
+  b.data.write("intspos.dat", good + "num=\r\n 2\r\nx=\r\n");
+  EXPECT_EQ(readSpotFile(b.data.file("intspos.dat")).size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmor::diffraction
