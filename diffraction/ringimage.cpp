@@ -4,8 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 #include "common/numbers.hpp"
 #include "diffraction/peak.hpp"
@@ -76,35 +74,21 @@ std::size_t RingIndex::index(float d2, std::size_t& last) const {
   return count < tthgrid_.size() ? count + 1 : 1;
 }
 
-int pixelThreads() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
 void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
                    const std::function<void(int x)>& column, int threads) {
   platform::CaptionGuard restore(status);
   platform::startProgress(strip, 0, 1);
   const double columns = xsize;
-  for (int first = 1; first <= xsize;) {
-    if (first % 50 == 0) {
-      platform::showProgress(strip, 0, first / columns,
-                             platform::rgb(0, 0, nearestInt(first * 255 / columns)));
-      status.setCaption(platform::progressCaption("Calc-Paint ", first * 100 / columns));
-    }
-    const int end = std::min((first / 50 + 1) * 50, xsize + 1);  // the next progress column
-    const int parts = std::clamp(threads, 1, end - first);
-    auto run = [&](int part) {
-      for (int x = first + (end - first) * part / parts;
-           x < first + (end - first) * (part + 1) / parts; ++x)
-        column(x);
-    };
-    {
-      std::vector<std::jthread> helpers;
-      for (int part = 1; part < parts; ++part) helpers.emplace_back(run, part);
-      run(0);
-    }
-    first = end;
-  }
+  inSteps(
+      xsize, 50, threads,
+      [&](int x) {
+        platform::showProgress(strip, 0, x / columns,
+                               platform::rgb(0, 0, nearestInt(x * 255 / columns)));
+        status.setCaption(platform::progressCaption("Calc-Paint ", x * 100 / columns));
+      },
+      [&](int first, int end) {
+        for (int x = first; x < end; ++x) column(x);
+      });
 }
 
 DetectorImage ringImage(const shell::Experiment& rec, bool upHalf, std::span<const float> tthgrid,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diffraction/detectorimage.hpp"
+#include "diffraction/steps.hpp"
 #include "platform/canvas.hpp"
 #include "platform/statusline.hpp"
 #include "shell/experiment.hpp"
@@ -59,9 +60,6 @@ class RingIndex {
 // column must then be safe to run at once for different x.
 void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
                    const std::function<void(int x)>& column, int threads = 1);
-
-// Threads for the pixel loops: the machine's cores, at most 8.
-int pixelThreads();
 
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
 // of the first grid point beyond its 2θ. The image has the record's detector size and

@@ -1,11 +1,14 @@
 #include "diffraction/textimage.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
+#include "diffraction/steps.hpp"
 #include "platform/progress.hpp"
 
 namespace velmor::diffraction {
@@ -23,48 +26,85 @@ std::string header(const DetectorImage& image) {
   return text;
 }
 
-// Appends one row. Modelled images repeat values (zeros outside the disc, one profile
-// value over many pixels), so the last text is kept rather than formatted again.
-void appendRow(std::string& out, const float* row, int xsize, float& last, std::string& lastText) {
-  for (int x = 0; x < xsize; ++x) {
-    const float v = row[x];
-    if (std::memcmp(&v, &last, sizeof v) != 0) {
-      last = v;
-      lastText = leadingBlankText(v);
-      lastText += "\r\n";
-    }
-    out += lastText;
+// Pixel lines go straight into a buffer sized for the longest number text. Modelled
+// images repeat values (zeros outside the disc, one profile value over many pixels), so
+// the last line is kept rather than formatted again.
+class PixelLines {
+ public:
+  PixelLines(std::string& out, std::size_t pixels) : out_(out), used_(out.size()) {
+    out_.resize(used_ + pixels * longest);
   }
-}
+  ~PixelLines() { out_.resize(used_); }
+  PixelLines(const PixelLines&) = delete;
+  PixelLines& operator=(const PixelLines&) = delete;
 
-std::string textOf(const DetectorImage& image, const std::function<void(int y)>& onRow) {
-  std::string out = header(image);
-  out.reserve(out.size() + image.pixels.size() * 12);
-  float last = 0;
-  std::string lastText = " 0\r\n";
-  for (int y = 1; y <= image.ysize; ++y) {
-    if (onRow) onRow(y);
-    appendRow(out, image.pixels.data() + static_cast<std::size_t>(y - 1) * image.xsize, image.xsize,
-              last, lastText);
+  void row(const float* values, int count) {
+    char* at = out_.data() + used_;
+    for (int x = 0; x < count; ++x) {
+      if (std::memcmp(&values[x], &last_, sizeof last_) != 0) remember(values[x]);
+      std::memcpy(at, text_, longest);
+      at += length_;
+    }
+    used_ = static_cast<std::size_t>(at - out_.data());
   }
+
+ private:
+  // "-1.234567E-38" and CR LF fit.
+  static constexpr std::size_t longest = 16;
+
+  void remember(float value) {
+    const std::string text = leadingBlankText(value);
+    length_ = std::min(text.size(), longest - 2);
+    std::memcpy(text_, text.data(), length_);
+    text_[length_++] = '\r';
+    text_[length_++] = '\n';
+    last_ = value;
+  }
+
+  std::string& out_;
+  std::size_t used_;
+  float last_ = 0;
+  char text_[longest] = {' ', '0', '\r', '\n'};
+  std::size_t length_ = 4;
+};
+
+// Rows are formatted in parts, up to threads at once between two progress rows, and
+// joined in order.
+std::string textOf(const DetectorImage& image, const std::function<void(int y)>& onStep,
+                   int threads) {
+  std::vector<std::string> parts(static_cast<std::size_t>(image.ysize) + 1);
+  inSteps(image.ysize, 40, threads, onStep, [&](int first, int end) {
+    std::string& text = parts[static_cast<std::size_t>(first)];
+    PixelLines lines(text, static_cast<std::size_t>(end - first) * image.xsize);
+    for (int y = first; y < end; ++y)
+      lines.row(image.pixels.data() + static_cast<std::size_t>(y - 1) * image.xsize, image.xsize);
+  });
+  std::string out = header(image);
+  std::size_t size = out.size();
+  for (const std::string& part : parts) size += part.size();
+  out.reserve(size);
+  for (const std::string& part : parts) out += part;
   return out;
 }
 
 }  // namespace
 
-std::string textImageText(const DetectorImage& image) {
-  return textOf(image, {});
+std::string textImageText(const DetectorImage& image, int threads) {
+  return textOf(
+      image, [](int) {}, threads);
 }
 
 void writeTextImage(const std::string& path, const DetectorImage& image, const std::string& prefix,
-                    platform::StatusLine& status, platform::Canvas& strip) {
+                    platform::StatusLine& status, platform::Canvas& strip, int threads) {
   platform::CaptionGuard restore(status);
   const double rows = image.ysize;
-  const std::string text = textOf(image, [&](int y) {
-    if (y % 40 != 0) return;
-    platform::showProgress(strip, 0, y / rows, platform::rgb(nearestInt(y * 255 / rows), 0, 0));
-    status.setCaption(platform::progressCaption(prefix, y * 100 / rows));
-  });
+  const std::string text = textOf(
+      image,
+      [&](int y) {
+        platform::showProgress(strip, 0, y / rows, platform::rgb(nearestInt(y * 255 / rows), 0, 0));
+        status.setCaption(platform::progressCaption(prefix, y * 100 / rows));
+      },
+      threads);
   writeFileAtomically(path, text);
 }
 

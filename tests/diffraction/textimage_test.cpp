@@ -31,13 +31,16 @@ TEST(TextImage, ThreeByTwoPixels) {
 }
 
 TEST(TextImage, EveryPixelReadsBackAtItsPlace) {
-  DetectorImage img = DetectorImage::zeros(512, 7);
-  for (int y = 1; y <= 7; ++y)
+  DetectorImage img = DetectorImage::zeros(512, 97);
+  for (int y = 1; y <= 97; ++y)
     for (int x = 1; x <= 512; ++x) img.at(x, y) = (x % 5 == 0) ? 0.0f : x * 0.37f + y * 1000;
-  const std::vector<std::string> lines = linesOf(textImageText(img));
-  ASSERT_EQ(lines.size(), 6u + 512 * 7);
+  // Rows formatted by several threads join into the same text as by one.
+  const std::string text = textImageText(img, 3);
+  EXPECT_EQ(text, textImageText(img, 1));
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), 6u + 512 * 97);
   EXPECT_EQ(lines[1], "Number of pixels in X direction =       512");
-  for (int y = 1; y <= 7; ++y)
+  for (int y = 1; y <= 97; ++y)
     for (int x = 1; x <= 512; ++x)
       ASSERT_EQ(lines[6 + (y - 1) * 512 + (x - 1)], leadingBlankText(img.at(x, y)))
           << x << "," << y;
