@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
+#include "bench/diffraction_benchscreen.hpp"
 #include "diffraction/cellhandoff.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/peak.hpp"
 #include "diffraction/textured/textrpol.hpp"
 #include "diffraction/textured/texturedimage.hpp"
 #include "diffraction/textured/texturedreflections.hpp"
-#include "platform/raster.hpp"
 #include "shell/applyconfig.hpp"
 
 namespace {
@@ -22,23 +22,12 @@ namespace {
 using namespace velmor;
 
 // The screen and the other windows, reduced to what the calculation touches.
-struct QuietCanvas : platform::RasterCanvas {
-  QuietCanvas() : RasterCanvas(300, 17) {}
-  void text(std::string_view) override {}
-  double textWidth(std::string_view) const override { return 0; }
-  double textHeight(std::string_view) const override { return 0; }
-};
 struct QuietDialogs : platform::Dialogs {
   platform::Answer message(std::string_view, platform::Buttons) override {
     return platform::Answer::Ok;
   }
   std::optional<std::string> input(std::string_view, std::string_view) override { return {}; }
   void beep() override {}
-};
-struct QuietStatus : platform::StatusLine {
-  std::string caption() const override { return text; }
-  void setCaption(const std::string& t) override { text = t; }
-  std::string text = "Velmor 1.0";
 };
 struct QuietPicker : platform::PickerRequest {
   void showPicker(const std::string&) override {}
@@ -58,9 +47,9 @@ struct QuietModel : imageview::ModelReceiver {
 struct Workbench {
   std::filesystem::path folder;
   shell::StartupState start;
-  QuietCanvas progress, pictask, picprogr;
+  bench::BenchStrip progress, pictask, picprogr;
   QuietDialogs dialogs;
-  QuietStatus status;
+  bench::BenchCaption status;
   QuietPicker picker;
   QuietProfile cut1d;
   QuietModel model;
@@ -96,13 +85,13 @@ struct Workbench {
   diffraction::RedresipLinks links() { return {start.rec, start.shared, cut1d, model, picprogr}; }
 };
 
-Workbench& bench() {
+Workbench& workbench() {
   static Workbench b;
   return b;
 }
 
 void BM_Addpole(benchmark::State& state) {
-  Workbench& b = bench();
+  Workbench& b = workbench();
   for (auto _ : state) {
     b.polefigr.grid = texture::emptyGrid(280);
     b.polefigr.addpole();
@@ -135,7 +124,7 @@ struct Prepared {
 };
 
 void BM_CalcpolAllReflections(benchmark::State& state) {
-  Workbench& b = bench();
+  Workbench& b = workbench();
   Prepared p(b);
   for (auto _ : state) b.polefigr.calcpol(p.table);
   state.counters["reflections"] = double(p.ref.nscan());
@@ -143,7 +132,7 @@ void BM_CalcpolAllReflections(benchmark::State& state) {
 BENCHMARK(BM_CalcpolAllReflections)->Unit(benchmark::kMillisecond);
 
 void pixelLoop(benchmark::State& state, bool grid) {
-  Workbench& b = bench();
+  Workbench& b = workbench();
   Prepared p(b);
   diffraction::PeakSource peaks;
   peaks.grid = grid;
@@ -165,7 +154,7 @@ BENCHMARK(BM_PixelLoopGrid)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelLoopExact)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_AllPfAndXrdExpress(benchmark::State& state) {
-  Workbench& b = bench();
+  Workbench& b = workbench();
   for (auto _ : state)
     diffraction::textrpol(b.w, b.t, b.polefigr, b.links(), b.screen(), int(state.range(0)));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diffraction/redresip.hpp"
+#include "diffraction/ringimage.hpp"
 #include "diffraction/textured/poledensity.hpp"
 #include "platform/screen.hpp"
 #include "texture/polefigure.hpp"
@@ -27,10 +28,11 @@ struct TexturedState {
 // reversed box ("Ambiguos HKL parameters") and for a wavelength, crystallite size or
 // pixel scale of 0. They throw Error when f_d_atm.dat cannot be read or a reflection has
 // no pole figure (nothing changed then), or when xrd3d.dat cannot be written or loaded.
-// threads 0: as many as the machine has.
 void textrpol(Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-              const RedresipLinks& links, const platform::Screen& screen, int threads = 0);
+              const RedresipLinks& links, const platform::Screen& screen,
+              int threads = pixelThreads());
 void textrpolpres(Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-                  const RedresipLinks& links, const platform::Screen& screen, int threads = 0);
+                  const RedresipLinks& links, const platform::Screen& screen,
+                  int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

@@ -1,8 +1,7 @@
 #include "diffraction/textured/texturedimage.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "common/numbers.hpp"
@@ -12,31 +11,30 @@
 namespace velmor::diffraction {
 namespace {
 
-constexpr int progressColumns = 50;
-
 class PixelModel {
  public:
   PixelModel(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
              const PoleTable& table, float phi0, const PeakSource& peaks)
       : disc_(rec, upHalf), rec_(rec), ref_(ref), table_(table), phi0_(phi0), peaks_(peaks) {
+    if (peaks.grid) rings_.emplace(disc_, peaks.tthgrid);
     for (float tth : ref.reftth) cosTheta_.push_back(std::cos(double(float(tth / 2.0 * pi / 180))));
   }
 
-  // last: this thread's grid index of its previous pixel.
-  void column(DetectorImage& image, int x, std::size_t& last) const {
+  void column(DetectorImage& image, int x) const {
     const std::size_t numr = ref_.nscan();
     const std::size_t npts = peaks_.tthgrid.size();
+    std::size_t last = 0;  // grid index of the previous pixel
     for (int y = 1; y <= image.ysize; ++y) {
       const float d2 = disc_.distance2(x, y);
       if (!disc_.covers(y, d2)) continue;
-      const float t = disc_.twoTheta(d2);
       const double cosPhi = std::cos(double(azimuth(x, y)));
       float sum = 0;
       if (peaks_.grid) {
-        const std::size_t g = gridIndex(peaks_.tthgrid, t, last) - 1;
+        const std::size_t g = rings_->index(d2, last) - 1;
         for (std::size_t n = 0; n < numr; ++n)
           sum = float(sum + double(peaks_.refprof[n * npts + g]) * density(n, cosPhi));
       } else {
+        const float t = disc_.twoTheta(d2);
         for (std::size_t n = 0; n < numr; ++n) {
           const float peak = float(peakValue(t, ref_.reftth[n], ref_.refint[n], peaks_.w2[n]));
           sum = float(sum + double(peak) * density(n, cosPhi));
@@ -65,6 +63,7 @@ class PixelModel {
   }
 
   DetectorDisc disc_;
+  std::optional<RingIndex> rings_;  // grid variant: the grid point of each pixel
   const shell::Experiment& rec_;
   const ReflectionList& ref_;
   const PoleTable& table_;
@@ -80,22 +79,8 @@ DetectorImage texturedImage(const shell::Experiment& rec, bool upHalf, const Ref
                             platform::StatusLine& status, platform::Canvas& strip, int threads) {
   DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
-  const int workers = threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency()));
-  std::vector<std::size_t> last(std::size_t(workers), 0);
-
-  // The progress strip belongs to the screen, so the columns between two of its steps
-  // are computed together, in parallel, when the first of them comes up.
-  forEachColumn(image.xsize, status, strip, [&](int x) {
-    if (x != 1 && x % progressColumns != 0) return;
-    const int end = std::min(image.xsize, (x / progressColumns + 1) * progressColumns - 1);
-    const auto work = [&](int w) {
-      for (int c = x + w; c <= end; c += workers) model.column(image, c, last[std::size_t(w)]);
-    };
-    std::vector<std::thread> helpers;
-    for (int w = 1; w < workers; ++w) helpers.emplace_back(work, w);
-    work(0);
-    for (std::thread& h : helpers) h.join();
-  });
+  forEachColumn(
+      image.xsize, status, strip, [&](int x) { model.column(image, x); }, threads);
   return image;
 }
 

@@ -10,6 +10,7 @@
 
 #include "diffraction/detectorimage.hpp"
 #include "diffraction/reflections.hpp"
+#include "diffraction/ringimage.hpp"
 #include "diffraction/textured/poledensity.hpp"
 #include "platform/canvas.hpp"
 #include "platform/statusline.hpp"
@@ -26,10 +27,11 @@ struct PeakSource {
   std::span<const float> w2;
 };
 
-// phi0: rotation of the texture axis about the beam centre, radians. threads 0: as many
-// as the machine has. Progress and caption as every model image shows them.
+// phi0: rotation of the texture axis about the beam centre, radians. Progress and caption
+// as every model image shows them.
 DetectorImage texturedImage(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
                             const PoleTable& table, float phi0, const PeakSource& peaks,
-                            platform::StatusLine& status, platform::Canvas& strip, int threads = 0);
+                            platform::StatusLine& status, platform::Canvas& strip,
+                            int threads = pixelThreads());
 
 }  // namespace velmor::diffraction
