@@ -7,23 +7,14 @@ Every pixel of the disc sums, over the reflections, the profile value at its 2-t
 point times the density interpolated at the angle arccos(cos(theta) cos(phi)).
 Needs the Debian package python3-numpy.
 """
-import time
-
 import numpy
+
+from diffraction_peers import best_of
 
 XC, YC, SIZE = 1146.5, 1144.9, 2300
 PICMIL, DISDET = 2300 / 345, 123.8
 NRES, NPTS = 140, 9000
 TTH = numpy.array([22.6, 26.2, 37.5, 44.2, 46.3, 59.4, 72.3], dtype=numpy.float32)
-
-
-def best_of(runs, work):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - start)
-    return min(times)
 
 
 def pixel_loop(refprof, poltab):
