@@ -90,6 +90,16 @@ TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
   EXPECT_EQ(untouched.l, 0);
 }
 
+TEST_F(ImageLoad, DetectorTooLargeForMemoryIsRefused) {
+  platform::Screen s = screen.screen();
+  ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), rec, shared, s));
+  rec.xexpmax = rec.yexpmax = 2e9f;
+  EXPECT_FALSE(loadpatrn(window, write("b.asc", text(6)), rec, shared, s));
+  EXPECT_EQ(screen.dialogs.messages(),
+            (std::vector<std::string>{"Not enough memory for an image of 2E+09 x 2E+09 pixels"}));
+  EXPECT_EQ(window.patrn.at(2, 3), 6.0f);
+}
+
 TEST_F(ImageLoad, ModelImageReceivesAWrittenImage) {
   platform::Screen s = screen.screen();
   ModelImage model(rec, shared, s);
