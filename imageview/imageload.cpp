@@ -71,22 +71,24 @@ bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& 
   return reported(screen, [&] { loadTextImage(window, path, rec, shared, screen); });
 }
 
-bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-             shell::SharedSettings& shared, platform::Screen& screen) {
+void loadBinaryImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+                     shell::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
   long missing = 0;
-  const bool loaded = reported(screen, [&] {
-    load(window, rec, shared, screen, [&](const RowProgress& progress) {
-      BinaryImage image = readBinaryImage(path, columns, rows, progress);
-      missing = image.missing;
-      return std::move(image.patrn);
-    });
+  load(window, rec, shared, screen, [&](const RowProgress& progress) {
+    BinaryImage image = readBinaryImage(path, columns, rows, progress);
+    missing = image.missing;
+    return std::move(image.patrn);
   });
-  if (loaded && missing > 0)
+  if (missing > 0)
     screen.dialogs.message(path + " is shorter than " + std::to_string(columns) + " x " +
                            std::to_string(rows) + " pixels: the last " + std::to_string(missing) +
                            " pixels are 0");
-  return loaded;
+}
+
+bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+             shell::SharedSettings& shared, platform::Screen& screen) {
+  return reported(screen, [&] { loadBinaryImage(window, path, rec, shared, screen); });
 }
 
 void rdm(ImageWindow& window, const shell::Experiment& rec) {

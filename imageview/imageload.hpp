@@ -21,7 +21,10 @@ bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& 
                shell::SharedSettings& shared, platform::Screen& screen);
 
 // Binary image (Hibrid.loadbin). A file shorter than the detector's 2·X·Y bytes loads,
-// its missing pixels are 0, and a message says how many.
+// its missing pixels are 0, and a message says how many. loadBinaryImage throws the Error
+// of a failed read instead of showing it.
+void loadBinaryImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
+                     shell::SharedSettings& shared, platform::Screen& screen);
 bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
              shell::SharedSettings& shared, platform::Screen& screen);
 

@@ -1,0 +1,179 @@
+#include "imageview/gui/hybridwindow.hpp"
+
+#include "common/numbers.hpp"
+#include "imageview/cuts.hpp"
+#include "imageview/imageload.hpp"
+#include "imageview/readout.hpp"
+#include "platform/twips.hpp"
+
+namespace velmor::imageview {
+
+using platform::pixels;
+
+namespace {
+
+QString qtext(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+}  // namespace
+
+HybridWindow::HybridWindow(const ImageLinks& links, QWidget* parent)
+    : PatternWindow(WindowKind::Hybrid, links, parent) {
+  setObjectName(QStringLiteral("Hibrid"));
+  setWindowTitle(QStringLiteral("Hybrid"));
+
+  connect(button("cmdbeam", "Beam Centr", buttonsEnd, 60, 1100), &QPushButton::clicked, this,
+          [this] { showFrame(true); });
+  connect(button("cmdlineintg", "Integrate", buttonsEnd + 1150, 60, 1100), &QPushButton::clicked,
+          this, [this] { integrate(true); });
+  connect(button("cmdnolineintg", "Integrate / Rad", buttonsEnd + 2300, 60, 1500),
+          &QPushButton::clicked, this, [this] { integrate(false); });
+
+  lablpaint_ = new QLabel(qtext(labels_.paint), this);
+  lablpaint_->setObjectName(QStringLiteral("Lablpaint"));
+  lablpaint_->setGeometry(pixels(4700), pixels(450), pixels(6000), pixels(300));
+
+  piccut_ = new platform::CanvasWidget(QStringLiteral("piccut"), this);
+  piccut_->setGeometry(pixels(imageLeftTwips), pixels(3300), pixels(3000), pixels(400));
+  buildBeamFrame();
+}
+
+void HybridWindow::buildBeamFrame() {
+  frbeam_ = new QGroupBox(QStringLiteral("Beam Center"), this);
+  frbeam_->setObjectName(QStringLiteral("Frbeam"));
+  frbeam_->setGeometry(pixels(imageLeftTwips), pixels(imageTopTwips), pixels(3900), pixels(2500));
+  auto* pointerLabel = new QLabel(QStringLiteral("Mouse pointer X Y"), frbeam_);
+  pointerLabel->setGeometry(pixels(120), pixels(300), pixels(1600), pixels(300));
+  txtxp_ = new QLineEdit(QStringLiteral("Text1"), frbeam_);
+  txtxp_->setObjectName(QStringLiteral("txtxp"));
+  txtxp_->setGeometry(pixels(1800), pixels(300), pixels(900), pixels(300));
+  pointerLabel->setBuddy(txtxp_);
+  txtxp_->setAccessibleName(pointerLabel->text());
+  txtyp_ = new QLineEdit(QStringLiteral("Text2"), frbeam_);
+  txtyp_->setObjectName(QStringLiteral("txtyp"));
+  txtyp_->setAccessibleName(QStringLiteral("txtyp"));
+  txtyp_->setGeometry(pixels(2800), pixels(300), pixels(900), pixels(300));
+
+  const auto frameButton = [this](const char* name, const char* caption, int left, int top) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), frbeam_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(pixels(left), pixels(top), pixels(1800), pixels(360));
+    return b;
+  };
+  connect(frameButton("cmddebring", "Debye Ring Point", 120, 750), &QPushButton::clicked, this,
+          [this] {
+            debyeRingPoint(frame_);
+            syncFrame();
+            drawrings(frame_.points, image_->canvas());
+            image_->canvas().refresh();
+          });
+  connect(frameButton("cmdclccentr", "Calc Beam Center", 1980, 750), &QPushButton::clicked, this,
+          &HybridWindow::calcBeamCenter);
+  connect(frameButton("cmdclicmnl", "Click Manual", 120, 1200), &QPushButton::clicked, this,
+          [this] {
+            clickManual(frame_);
+            syncFrame();
+          });
+  connect(frameButton("cmdcancel", "Cancel", 1980, 1200), &QPushButton::clicked, this,
+          [this] { showFrame(false); });
+  labeldoing_ = new QLabel(frbeam_);
+  labeldoing_->setObjectName(QStringLiteral("Labeldoing"));
+  labeldoing_->setGeometry(pixels(120), pixels(1700), pixels(3600), pixels(300));
+  frbeam_->hide();
+}
+
+void HybridWindow::showFrame(bool shown) {
+  frame_.shown = shown;
+  syncFrame();
+}
+
+void HybridWindow::syncFrame() {
+  labeldoing_->setText(qtext(frame_.labeldoing));
+  frbeam_->setVisible(frame_.shown);
+  if (frame_.shown) frbeam_->raise();
+}
+
+void HybridWindow::centreChanged() {
+  if (links_.setCentreTexts)
+    links_.setCentreTexts(leadingBlankText(links_.rec.xc), leadingBlankText(links_.rec.yc));
+}
+
+void HybridWindow::loadpatrn(const std::string& path) {
+  loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
+  showWindow(false);
+  unzoom();
+}
+
+void HybridWindow::loadbin(const std::string& path) {
+  loadBinaryImage(core_, path, links_.rec, links_.shared, links_.screen);
+  showWindow(false);
+  unzoom();
+}
+
+void HybridWindow::beamcentr() {
+  const bool centre = frame_.clkmode == "p1", ring = frame_.clkmode == "pm";
+  const bool changed = imageview::beamcentr(frame_, links_.rec, pointer_.xmouse, pointer_.ymouse,
+                                            links_.screen.dialogs);
+  syncFrame();
+  if (centre) centreChanged();
+  if (ring && changed) {
+    drawrings(frame_.points, image_->canvas());
+    image_->canvas().refresh();
+  }
+}
+
+void HybridWindow::calcBeamCenter() {
+  // The crosses mark the points the search used, which it forgets.
+  const RingPoints used = frame_.points;
+  platform::Canvas& canvas = image_->canvas();
+  if (imageview::calcBeamCenter(frame_, links_.rec, links_.screen.dialogs)) {
+    drawCentre(links_.rec.xc, links_.rec.yc, canvas);
+    centreChanged();
+    drawrings(used, canvas);
+  }
+  syncFrame();
+  markRingPoints(frame_.points, canvas);
+  canvas.refresh();
+}
+
+void HybridWindow::integrate(bool lin) {
+  imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
+}
+
+void HybridWindow::imageClicked() {
+  if (frame_.shown)
+    beamcentr();
+  else
+    PatternWindow::imageClicked();
+}
+
+void HybridWindow::afterPointer(float x, float y) {
+  txtxp_->setText(qtext(leadingBlankText(x)));
+  txtyp_->setText(qtext(leadingBlankText(y)));
+  const Readout r = readout(core_, links_.rec, x, y);
+  if (!readoutFits(piccut_->canvas())) {
+    if (links_.setAngmax) links_.setAngmax(r.twoTheta);
+    return;
+  }
+  drawReadout(piccut_->canvas(), r, labels_);
+  piccut_->canvas().refresh();
+}
+
+void HybridWindow::placeStrip(const TwipsRect& strip) {
+  piccut_->setGeometry(pixels(strip.left), pixels(strip.top), pixels(strip.width),
+                       pixels(strip.height));
+  piccut_->canvas().resize(piccut_->width(), piccut_->height());
+}
+
+void HybridWindow::clearStrip() {
+  piccut_->canvas().clear();
+  piccut_->canvas().refresh();
+}
+
+void HybridWindow::showLabels(const StyleLabels& labels) {
+  labels_ = labels;
+  lablpaint_->setText(qtext(labels.paint));
+}
+
+}  // namespace velmor::imageview

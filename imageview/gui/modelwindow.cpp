@@ -1,0 +1,49 @@
+#include "imageview/gui/modelwindow.hpp"
+
+#include <QDir>
+
+#include "imageview/imageload.hpp"
+#include "platform/twips.hpp"
+
+namespace velmor::imageview {
+
+using platform::pixels;
+
+ModelWindow::ModelWindow(const ImageLinks& links, QWidget* parent)
+    : PatternWindow(WindowKind::Model, links, parent) {
+  setObjectName(QStringLiteral("model"));
+  setWindowTitle(QStringLiteral("Model XRD"));
+
+  connect(button("cmdload", "Load", buttonsEnd, 60, 700), &QPushButton::clicked, this,
+          &ModelWindow::load);
+  txtfil_ = new QLineEdit(QDir::current().absoluteFilePath(QStringLiteral("xrd3d.dat")), this);
+  txtfil_->setObjectName(QStringLiteral("txtfil"));
+  txtfil_->setAccessibleName(QStringLiteral("txtfil"));
+  txtfil_->setGeometry(pixels(buttonsEnd + 750), pixels(60), pixels(4500), pixels(330));
+}
+
+void ModelWindow::loadModel(const std::string& path) {
+  txtfil_->setText(QString::fromStdString(path));
+  showWindow(true);
+  loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
+  unzoom();
+}
+
+bool ModelWindow::load() {
+  if (!loadpatrn(core_, txtfil_->text().toStdString(), links_.rec, links_.shared, links_.screen))
+    return false;
+  showWindow(false);
+  unzoom();
+  return true;
+}
+
+bool ModelWindow::extrload() {
+  showWindow(true);
+  return load();
+}
+
+void ModelWindow::rdm() {
+  imageview::rdm(core_, links_.rec);
+}
+
+}  // namespace velmor::imageview

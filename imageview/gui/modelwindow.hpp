@@ -1,0 +1,31 @@
+// The Model window model ("Model XRD"): the modelled image, read from the file named in
+// txtfil. The diffraction calculation hands its written image over through ModelReceiver.
+#pragma once
+
+#include "imageview/gui/patternwindow.hpp"
+#include "imageview/modelreceiver.hpp"
+
+namespace velmor::imageview {
+
+class ModelWindow : public PatternWindow, public ModelReceiver {
+  Q_OBJECT
+
+ public:
+  explicit ModelWindow(const ImageLinks& links, QWidget* parent = nullptr);
+
+  // txtfil <- path, then extrload; throws velmor::Error and changes nothing on a failed read.
+  void loadModel(const std::string& path) override;
+  // "Load": reads txtfil; a failed read is shown and changes nothing. True when loaded.
+  bool load();
+  // Shows the window in normal size, then "Load".
+  bool extrload();
+  // A zero grid of the detector's size.
+  void rdm();
+
+  QLineEdit* txtfil() const { return txtfil_; }
+
+ private:
+  QLineEdit* txtfil_;
+};
+
+}  // namespace velmor::imageview

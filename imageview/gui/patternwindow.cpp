@@ -1,0 +1,296 @@
+#include "imageview/gui/patternwindow.hpp"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+#include "common/numbers.hpp"
+#include "imageview/cuts.hpp"
+#include "imageview/imagegrid.hpp"
+#include "imageview/painting.hpp"
+#include "platform/twips.hpp"
+
+namespace velmor::imageview {
+
+using platform::pixels;
+
+namespace {
+
+QRect pixelRect(const TwipsRect& r) {
+  return {pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height)};
+}
+
+}  // namespace
+
+QSize PatternWindow::smallestSize() {
+  return {pixels(smallestWindowTwips), pixels(smallestWindowTwips)};
+}
+
+PatternWindow::PatternWindow(WindowKind kind, const ImageLinks& links, QWidget* parent)
+    : QWidget(parent), links_(links), core_(kind) {
+  const bool hybrid = kind == WindowKind::Hybrid;
+  setMouseTracking(true);
+  resize(smallestSize());
+
+  image_ =
+      new platform::CanvasWidget(hybrid ? QStringLiteral("Picgraf") : QStringLiteral("Pic1"), this);
+  image_->setGeometry(pixels(imageLeftTwips), pixels(imageTopTwips), pixels(3000), pixels(2400));
+  image_->installEventFilter(this);
+  // The painted picture, kept aside so that one copy erases every overlay.
+  hidden_ = new platform::CanvasWidget(
+      hybrid ? QStringLiteral("Picview") : QStringLiteral("Piclayr"), this);
+  hidden_->hide();
+
+  connect(button("cmdunzoom", "Un Zoom", 600, 60, 1000), &QPushButton::clicked, this,
+          &PatternWindow::unzoom);
+  connect(button("cmdzoomprv", "Zoom Prev", 1650, 60, 1000), &QPushButton::clicked, this,
+          &PatternWindow::zoomPrev);
+  connect(button("cmdrepinnt", "Re Paint", 2700, 60, 1000), &QPushButton::clicked, this,
+          &PatternWindow::paint);
+  connect(button("cmdradcut", "Rad Cut", 3750, 60, 900), &QPushButton::clicked, this,
+          [this] { radialCutMode(core_); });
+  connect(button("cmdarccut", "Arc Cut", 4700, 60, 900), &QPushButton::clicked, this,
+          [this] { arcCutMode(core_); });
+
+  style_ = field("txtcolrstil", "Color Style", hybrid ? "3" : "1", 600, 1000, 400, 450);
+  points_ = field("txtnumponits", hybrid ? "# Points" : "# points", "200", 2100, 750, 600, 450);
+  step_ = field("txtstp", hybrid ? "Step" : "step", hybrid ? "50" : "", 3500, 500, 600, 450);
+  step_->setReadOnly(hybrid);
+  buildPaintFrame();
+
+  connect(image_, &platform::CanvasWidget::pointerMoved, this,
+          [this](double x, double y, int b) { pointer(float(x), float(y), b); });
+  // A press alone is not a move: the first move with the button held anchors the band.
+  // The release ends a drag where it happens rather than at the next move.
+  connect(image_, &platform::CanvasWidget::pointerReleased, this,
+          [this](double x, double y, int b) {
+            if (pointer_.lastbtn == 1) pointer(float(x), float(y), b);
+          });
+  connect(image_, &platform::CanvasWidget::clicked, this, [this] { imageClicked(); });
+}
+
+QPushButton* PatternWindow::button(const char* name, const char* caption, int left, int top,
+                                   int width) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(pixels(left), pixels(top), pixels(width), pixels(330));
+  return b;
+}
+
+QLineEdit* PatternWindow::field(const char* name, const char* label, const char* text,
+                                int labelLeft, int labelWidth, int fieldWidth, int top) {
+  auto* caption = new QLabel(QString::fromUtf8(label), this);
+  caption->setGeometry(pixels(labelLeft), pixels(top), pixels(labelWidth), pixels(300));
+  auto* f = new QLineEdit(QString::fromUtf8(text), this);
+  f->setObjectName(QString::fromLatin1(name));
+  f->setGeometry(pixels(labelLeft + labelWidth), pixels(top), pixels(fieldWidth), pixels(300));
+  caption->setBuddy(f);
+  f->setAccessibleName(caption->text());
+  return f;
+}
+
+void PatternWindow::buildPaintFrame() {
+  const bool hybrid = core_.kind == WindowKind::Hybrid;
+  frpaint_ = new QGroupBox(QStringLiteral("painting"), this);
+  frpaint_->setObjectName(QStringLiteral("Frpaint"));
+  frpaint_->setGeometry(pixels(imageLeftTwips), pixels(imageTopTwips), pixels(4200), pixels(1500));
+  bar1_ = new platform::CanvasWidget(QStringLiteral("Picprogres1"), frpaint_);
+  bar2_ = new platform::CanvasWidget(QStringLiteral("Picprogres2"), frpaint_);
+  bar1_->setGeometry(pixels(120), pixels(300), pixels(225), pixels(1080));
+  bar2_->setGeometry(pixels(420), pixels(300), pixels(225), pixels(1080));
+  auto* heading =
+      new QLabel(hybrid ? QStringLiteral("Color Style         Color Code        Scale ")
+                        : QStringLiteral("Color Stile         Color Code        Scale "),
+                 frpaint_);
+  heading->setObjectName(QStringLiteral("Labcolrstl"));
+  heading->setGeometry(pixels(780), pixels(300), pixels(3300), pixels(300));
+  numberLabel_ = new QLabel(QStringLiteral("n#"), frpaint_);
+  numberLabel_->setObjectName(QStringLiteral("Lnumcolrstl"));
+  numberLabel_->setGeometry(pixels(780), pixels(750), pixels(900), pixels(300));
+  rampLabel_ = new QLabel(QStringLiteral("n#"), frpaint_);
+  rampLabel_->setObjectName(QStringLiteral("Lablclcd"));
+  rampLabel_->setGeometry(pixels(1700), pixels(750), pixels(1400), pixels(300));
+  scaleLabel_ = new QLabel(QStringLiteral("n#"), frpaint_);
+  scaleLabel_->setObjectName(QStringLiteral("Lablscl"));
+  scaleLabel_->setGeometry(pixels(3100), pixels(750), pixels(1000), pixels(300));
+  frpaint_->hide();
+}
+
+QMdiSubWindow* PatternWindow::subWindow() const {
+  return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void PatternWindow::showWindow(bool restore) {
+  QMdiSubWindow* sub = subWindow();
+  QWidget* shown = sub != nullptr ? static_cast<QWidget*>(sub) : this;
+  shown->show();
+  if (restore && shown->isMinimized()) shown->showNormal();
+  if (sub != nullptr && sub->mdiArea() != nullptr) sub->mdiArea()->setActiveSubWindow(sub);
+}
+
+void PatternWindow::progbars(double bar1, double bar2) {
+  imageview::progbars(bar1_->canvas(), bar2_->canvas(), bar1, bar2);
+  bar1_->canvas().refresh();
+  bar2_->canvas().refresh();
+}
+
+void PatternWindow::paint() {
+  if (!core_.ldd) return;
+  paintSettings(core_, links_.rec, points_->text().toStdString(), style_->text().toStdString());
+  step_->setText(QString::fromStdString(leadingBlankText(static_cast<float>(core_.stp))));
+  frpaint_->show();
+  frpaint_->raise();
+  frpaint_->repaint();
+  const StyleLabels labels = stylelabels(core_.style, core_.kind);
+  numberLabel_->setText(QString::fromStdString(labels.number));
+  rampLabel_->setText(QString::fromStdString(labels.ramp));
+  scaleLabel_->setText(QString::fromStdString(labels.scale));
+  showLabels(labels);
+  scanrange(core_, links_.rec, [this](double b1, double b2) { progbars(b1, b2); });
+  brush();
+  frpaint_->hide();
+}
+
+void PatternWindow::brush() {
+  imageview::brush(core_, links_.rec, image_->canvas(), hidden_->canvas(),
+                   [this](double b1, double b2) { progbars(b1, b2); });
+  image_->canvas().refresh();
+}
+
+void PatternWindow::paintpict() {
+  imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+  image_->canvas().refresh();
+}
+
+void PatternWindow::relayout() {
+  QMdiSubWindow* sub = subWindow();
+  if (!core_.ldd || (sub != nullptr && sub->isMinimized())) return;
+  QWidget* outer = sub != nullptr ? static_cast<QWidget*>(sub) : this;
+  const QSize wanted = outer->size().expandedTo(smallestSize());
+  if (wanted != outer->size()) {
+    outer->resize(wanted);
+    // A shown sub-window comes back here at once with the raised size.
+    if (sub != nullptr && sub->isVisible()) return;
+  }
+  const WindowLayout layout =
+      windowLayout(platform::twips(wanted.width()), platform::twips(wanted.height()), links_.rec);
+  const QRect rect = pixelRect(layout.image);
+  image_->setGeometry(rect);
+  // Hidden widgets get their resize events late; the pictures take their size now.
+  image_->canvas().resize(rect.width(), rect.height());
+  hidden_->resize(rect.size());
+  hidden_->canvas().resize(rect.width(), rect.height());
+  if (layout.strip) placeStrip(*layout.strip);
+  paint();
+}
+
+void PatternWindow::unzoom() {
+  fullregion(links_.rec);
+  relayout();
+  if (partner_ != nullptr) partner_->extnzoom();
+}
+
+void PatternWindow::extnzoom() {
+  fullregion(links_.rec);
+  relayout();
+}
+
+void PatternWindow::zoomPrev() {
+  if (!zoomprev(links_.rec)) return;
+  relayout();
+  if (partner_ != nullptr) partner_->dualzoomprev();
+}
+
+void PatternWindow::dualzoom() {
+  relayout();
+}
+
+void PatternWindow::dualzoomprev() {
+  if (hasPrevious(links_.rec)) relayout();
+}
+
+void PatternWindow::linperf(float x, float y) {
+  paintpict();
+  imageview::linperf(core_, links_.rec, x, y, links_.cut1d, &image_->canvas());
+}
+
+void PatternWindow::arcperf(float x, float y) {
+  paintpict();
+  imageview::arcperf(core_, links_.rec, x, y, links_.cut1d, &image_->canvas());
+}
+
+void PatternWindow::pointer(float x, float y, int buttons) {
+  switch (pointerStep(pointer_, x, y, buttons)) {
+    case PointerStep::Press:
+      break;
+    case PointerStep::Drag:
+      imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+      drawRubberBand(image_->canvas(), pointer_.xanch, pointer_.yanch, x, y);
+      break;
+    case PointerStep::Release:
+      if (wideEnough(pointer_, x, y)) {
+        zoomto(links_.rec, x, y, pointer_.xanch, pointer_.yanch);
+        relayout();
+        if (partner_ != nullptr) partner_->dualzoom();
+      } else {
+        links_.screen.dialogs.beep();
+        imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+      }
+      break;
+    case PointerStep::Hover:
+      if (partner_ != nullptr) partner_->crossother(x, y);
+      break;
+  }
+  cutUnderPointer(x, y);
+  finishPointer(pointer_, x, y, buttons);
+  afterPointer(x, y);
+  image_->canvas().refresh();
+}
+
+void PatternWindow::cutUnderPointer(float x, float y) {
+  if (!cutsFollow() || !(core_.radcut || core_.arccut)) return;
+  // The copy erases the path of the cut before.
+  imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+  followPointer(core_, links_.rec, x, y, links_.cut1d, &image_->canvas());
+}
+
+void PatternWindow::crossother(float x, float y) {
+  if (!core_.ldd) return;
+  imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+  drawDoubleCross(image_->canvas(), x, y);
+  image_->canvas().refresh();
+}
+
+void PatternWindow::offImage() {
+  clearStrip();
+  if (core_.ldd) paintpict();
+  if (partner_ != nullptr && partner_->core_.ldd) partner_->paintpict();
+}
+
+void PatternWindow::imageClicked() {
+  cutsOff(core_);
+}
+
+void PatternWindow::mouseMoveEvent(QMouseEvent* event) {
+  offImage();
+  QWidget::mouseMoveEvent(event);
+}
+
+bool PatternWindow::event(QEvent* event) {
+  // Inside the workbench the window lives in a sub-window, whose size is the window's.
+  if (event->type() == QEvent::ParentChange)
+    if (QMdiSubWindow* sub = subWindow()) sub->installEventFilter(this);
+  return QWidget::event(event);
+}
+
+bool PatternWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == image_ && event->type() == QEvent::Leave) {
+    offImage();
+  } else if (watched == subWindow() && event->type() == QEvent::Resize) {
+    relayout();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velmor::imageview

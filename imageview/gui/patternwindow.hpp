@@ -1,0 +1,111 @@
+// What the two image windows, Hibrid and model, have in common: the painted image and its
+// hidden picture, the painting frame, the zoom buttons and the pointer handler that ties
+// zoom, the cross on the other window and the cuts together. The two windows are paired:
+// a zoom in one makes the other follow.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "imageview/colourstyles.hpp"
+#include "imageview/gui/imagelinks.hpp"
+#include "imageview/imagewindow.hpp"
+#include "imageview/navigation.hpp"
+#include "imageview/windowlayout.hpp"
+#include "platform/qt/canvaswidget.hpp"
+
+class QMdiSubWindow;
+
+namespace velmor::imageview {
+
+class PatternWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  PatternWindow(WindowKind kind, const ImageLinks& links, QWidget* parent = nullptr);
+
+  // The other image window, which follows this one's zoom and shows its pointer.
+  void setPartner(PatternWindow* other) { partner_ = other; }
+
+  ImageWindow& core() { return core_; }
+  const PointerState& pointerState() const { return pointer_; }
+  platform::CanvasWidget* image() const { return image_; }
+  platform::CanvasWidget* hidden() const { return hidden_; }
+  QGroupBox* paintFrame() const { return frpaint_; }
+
+  // "Re Paint": the painting of the shown region, with its frame and bars.
+  void paint();
+  void brush();
+  // The painted picture over the visible image, erasing every overlay.
+  void paintpict();
+  // "Un Zoom" and "Zoom Prev", and what the other window does after them.
+  void unzoom();
+  void zoomPrev();
+  void extnzoom();
+  void dualzoom();
+  void dualzoomprev();
+  // Image and strip fitted to the window's size, then painted.
+  void relayout();
+  // Cuts toward the pointer at (x, y), image pixels, with their paths drawn.
+  void linperf(float x, float y);
+  void arcperf(float x, float y);
+
+  // The pointer over the image at (x, y) with the buttons held (1 = left alone).
+  void pointer(float x, float y, int buttons);
+  // The other window's pointer at (x, y): the double cross, when this window holds an image.
+  void crossother(float x, float y);
+  // The pointer went off the image: overlays vanish from both windows.
+  void offImage();
+
+  // The window's smallest size, 4000 x 4000 twips.
+  static QSize smallestSize();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+  // Window-specific parts of the pointer handler and the layout.
+  virtual void afterPointer(float, float) {}
+  virtual bool cutsFollow() const { return true; }
+  virtual void imageClicked();
+  virtual void placeStrip(const TwipsRect&) {}
+  virtual void clearStrip() {}
+  virtual void showLabels(const StyleLabels&) {}
+
+  // Shows the window's sub-window, restored to normal size when `restore`.
+  void showWindow(bool restore);
+  QMdiSubWindow* subWindow() const;
+  QPushButton* button(const char* name, const char* caption, int left, int top, int width);
+  QLineEdit* field(const char* name, const char* label, const char* text, int labelLeft,
+                   int labelWidth, int fieldWidth, int top);
+  // The row of buttons at the top of both windows ends here (twips).
+  static constexpr int buttonsEnd = 5650;
+
+  ImageLinks links_;
+  ImageWindow core_;
+  PatternWindow* partner_ = nullptr;
+  PointerState pointer_;
+  platform::CanvasWidget* image_;
+  platform::CanvasWidget* hidden_;
+  QLineEdit* style_;
+  QLineEdit* points_;
+  QLineEdit* step_;
+
+ private:
+  void buildPaintFrame();
+  void progbars(double bar1, double bar2);
+  void cutUnderPointer(float x, float y);
+
+  QGroupBox* frpaint_;
+  platform::CanvasWidget* bar1_;
+  platform::CanvasWidget* bar2_;
+  QLabel* numberLabel_;
+  QLabel* rampLabel_;
+  QLabel* scaleLabel_;
+};
+
+}  // namespace velmor::imageview

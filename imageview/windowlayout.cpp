@@ -1,0 +1,38 @@
+#include "imageview/windowlayout.hpp"
+
+#include <algorithm>
+
+#include "common/numbers.hpp"
+
+namespace velmor::imageview {
+
+WindowLayout windowLayout(int widthTwips, int heightTwips, const shell::Experiment& rec) {
+  WindowLayout out;
+  out.width = std::max(widthTwips, smallestWindowTwips);
+  out.height = std::max(heightTwips, smallestWindowTwips);
+  const int w = out.width - 1000, h = out.height - 1600;
+  const float windowRatio = static_cast<float>(double(h) / w);
+  const float regionRatio =
+      static_cast<float>((double(rec.ymax) - rec.ymin) / (double(rec.xmax) - rec.xmin));
+  out.image.left = imageLeftTwips;
+  out.image.top = imageTopTwips;
+  if (windowRatio > regionRatio) {
+    // Taller than the region: full width, the strip below.
+    out.image.width = w;
+    out.image.height = nearestInt(w * double(regionRatio));
+    out.strip =
+        TwipsRect{out.image.left, out.image.height + 600, out.image.width, h - out.image.height};
+  } else if (windowRatio < regionRatio) {
+    // Wider than the region: full height, the strip to the right.
+    out.image.height = h;
+    out.image.width = nearestInt(h / double(regionRatio));
+    out.strip =
+        TwipsRect{out.image.width + 700, out.image.top, w - out.image.width, out.image.height};
+  } else {
+    out.image.width = out.width - 1000;
+    out.image.height = out.height - 1000;
+  }
+  return out;
+}
+
+}  // namespace velmor::imageview

@@ -1,0 +1,29 @@
+// Layout of an image window, in twips: the image keeps the shown region's aspect ratio and
+// the Hybrid window's readout strip piccut takes the room left below or beside it.
+#pragma once
+
+#include <optional>
+
+#include "shell/experiment.hpp"
+
+namespace velmor::imageview {
+
+inline constexpr int smallestWindowTwips = 4000;
+inline constexpr int imageLeftTwips = 600;
+inline constexpr int imageTopTwips = 840;
+
+struct TwipsRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const TwipsRect&) const = default;
+};
+
+struct WindowLayout {
+  int width = 0, height = 0;       // the window, raised to at least 4000 each way
+  TwipsRect image;                 // the visible image; the hidden picture takes its size
+  std::optional<TwipsRect> strip;  // where piccut goes; nothing when it keeps its place
+};
+
+// The layout for a window of the given outer size and the shared region.
+WindowLayout windowLayout(int widthTwips, int heightTwips, const shell::Experiment& rec);
+
+}  // namespace velmor::imageview

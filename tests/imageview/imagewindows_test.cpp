@@ -1,0 +1,495 @@
+// The Hybrid and Model windows side by side in a multiple-document area, on the offscreen
+// platform: painting, the paired zoom, the mirrored cross, the beam-centre frame and the
+// cuts, driven by pointer events on the real image widgets.
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "imageview/gui/hybridwindow.hpp"
+#include "imageview/gui/modelwindow.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "profile/profilearrays.hpp"
+
+using namespace velmor;
+using imageview::HybridWindow;
+using imageview::ModelWindow;
+using imageview::PatternWindow;
+
+namespace {
+
+// A text image of the record's size: value 1 + (x + 2y) mod 50, so that no pixel is 0.
+std::string writeImage(const QTemporaryDir& dir, const char* name, int columns, int rows) {
+  const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+  std::ofstream out(path, std::ios::binary);
+  for (int k = 0; k < 6; ++k) out << "header\r\n";
+  for (int y = 1; y <= rows; ++y)
+    for (int x = 1; x <= columns; ++x) out << 1 + (x + 2 * y) % 50 << "\r\n";
+  return path;
+}
+
+// Both windows in one area, paired as the workbench pairs them.
+struct Bench {
+  Bench() {
+    rec.xexpmax = 400, rec.yexpmax = 300;
+    rec.xc = 200, rec.yc = 150, rec.picmil = 2, rec.disdet = 100, rec.lamb = 1;
+    area.resize(1400, 900);
+    hybridSub = area.addSubWindow(&hybrid);
+    modelSub = area.addSubWindow(&model);
+    hybrid.setPartner(&model);
+    model.setPartner(&hybrid);
+    area.show();
+    hybridSub->setGeometry(0, 0, 600, 500);
+    modelSub->setGeometry(620, 0, 600, 500);
+    path = writeImage(dir, "pattern.asc", 400, 300);
+  }
+  ~Bench() {
+    // The windows are members: take them out of the area before it goes.
+    hybridSub->setWidget(nullptr);
+    modelSub->setWidget(nullptr);
+  }
+  void loadBoth() {
+    hybrid.loadpatrn(path);
+    model.txtfil()->setText(QString::fromStdString(path));
+    QVERIFY(model.load());
+  }
+
+  imageview::ImageLinks links() {
+    return {rec,
+            shared,
+            screen.screen(),
+            cut1d,
+            [this](float a) { cut1d.angmax = a; },
+            [this](const std::string& x, const std::string& y) {
+              centreTexts = {x, y};
+            }};
+  }
+
+  QTemporaryDir dir;
+  shell::Experiment rec;
+  shell::SharedSettings shared;
+  platform::ScriptedScreen screen;
+  profile::ProfileArrays cut1d;
+  std::pair<std::string, std::string> centreTexts;
+  QMdiArea area;
+  HybridWindow hybrid{links()};
+  ModelWindow model{links()};
+  QMdiSubWindow* hybridSub;
+  QMdiSubWindow* modelSub;
+  std::string path;
+};
+
+// A pointer event on the window's image at image pixel (x, y).
+void send(PatternWindow& w, QEvent::Type type, double x, double y, Qt::MouseButton button,
+          Qt::MouseButtons held) {
+  platform::CanvasWidget* image = w.image();
+  const QPointF local(image->canvas().toPixelX(x), image->canvas().toPixelY(y));
+  QMouseEvent event(type, local, image->mapToGlobal(local), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(image, &event);
+}
+void move(PatternWindow& w, double x, double y, Qt::MouseButtons held = Qt::NoButton) {
+  send(w, QEvent::MouseMove, x, y, Qt::NoButton, held);
+}
+void drag(PatternWindow& w, double x0, double y0, double x1, double y1) {
+  move(w, x0, y0);
+  send(w, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton, Qt::LeftButton);
+  move(w, x0, y0, Qt::LeftButton);
+  move(w, (x0 + x1) / 2, (y0 + y1) / 2, Qt::LeftButton);
+  move(w, x1, y1, Qt::LeftButton);
+  send(w, QEvent::MouseButtonRelease, x1, y1, Qt::LeftButton, Qt::NoButton);
+}
+void click(PatternWindow& w, double x, double y) {
+  move(w, x, y);
+  send(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+  send(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+}
+
+int countColour(const platform::RasterCanvas& canvas, int paletteIndex) {
+  const platform::Rgb c = platform::paletteColour(paletteIndex);
+  int n = 0;
+  for (int y = 0; y < canvas.pixelHeight(); ++y)
+    for (int x = 0; x < canvas.pixelWidth(); ++x) {
+      const platform::Rgb p = canvas.pixel(x, y);
+      n += p.r == c.r && p.g == c.g && p.b == c.b;
+    }
+  return n;
+}
+
+template <typename T>
+T* child(QWidget& w, const char* name) {
+  return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+void pressButton(QWidget& w, const char* name) {
+  QPushButton* b = child<QPushButton>(w, name);
+  QVERIFY2(b != nullptr, name);
+  b->click();
+}
+
+// The shown region as (xmin, ymin, xmax, ymax) and the canvas scale of a window's image.
+QRectF region(const shell::Experiment& rec) {
+  return QRectF(QPointF(rec.xmin, rec.ymin), QPointF(rec.xmax, rec.ymax));
+}
+QRectF imageScale(const PatternWindow& w) {
+  const platform::UserScale s = w.image()->canvas().scale();
+  return QRectF(QPointF(s.left, s.bottom), QPointF(s.right, s.top));
+}
+
+}  // namespace
+
+class ImageWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsAndTheirTexts_data() {
+    QTest::addColumn<bool>("hybrid");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("stepLabel");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Hybrid") << true << "Hybrid"
+                            << "3"
+                            << "# Points"
+                            << "Step"
+                            << "50"
+                            << "Color Style         Color Code        Scale ";
+    QTest::newRow("Model") << false << "Model XRD"
+                           << "1"
+                           << "# points"
+                           << "step"
+                           << ""
+                           << "Color Stile         Color Code        Scale ";
+  }
+
+  void controlsAndTheirTexts() {
+    QFETCH(bool, hybrid);
+    QFETCH(QString, caption);
+    Bench bench;
+    PatternWindow& w = hybrid ? static_cast<PatternWindow&>(bench.hybrid) : bench.model;
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE((hybrid ? bench.hybridSub : bench.modelSub)->windowTitle(), caption);
+    QTEST(child<QLineEdit>(w, "txtcolrstil")->text(), "style");
+    QCOMPARE(child<QLineEdit>(w, "txtcolrstil")->accessibleName(), QStringLiteral("Color Style"));
+    QTEST(child<QLineEdit>(w, "txtnumponits")->accessibleName(), "points");
+    QCOMPARE(child<QLineEdit>(w, "txtnumponits")->text(), QStringLiteral("200"));
+    QTEST(child<QLineEdit>(w, "txtstp")->accessibleName(), "stepLabel");
+    QTEST(child<QLineEdit>(w, "txtstp")->text(), "step");
+    QCOMPARE(child<QLineEdit>(w, "txtstp")->isReadOnly(), hybrid);
+    QTEST(child<QLabel>(w, "Labcolrstl")->text(), "heading");
+    for (const char* label : {"Lnumcolrstl", "Lablclcd", "Lablscl"})
+      QCOMPARE(child<QLabel>(w, label)->text(), QStringLiteral("n#"));
+    QCOMPARE(child<QGroupBox>(w, "Frpaint")->title(), QStringLiteral("painting"));
+    QVERIFY(!w.paintFrame()->isVisible());
+    QVERIFY(child<QWidget>(w, "Picprogres1") && child<QWidget>(w, "Picprogres2"));
+    QVERIFY(child<QWidget>(w, hybrid ? "Picgraf" : "Pic1") == w.image());
+    QVERIFY(child<QWidget>(w, hybrid ? "Picview" : "Piclayr") == w.hidden());
+    QVERIFY(!w.hidden()->isVisible());
+    const std::pair<const char*, const char*> buttons[] = {{"cmdunzoom", "Un Zoom"},
+                                                           {"cmdzoomprv", "Zoom Prev"},
+                                                           {"cmdrepinnt", "Re Paint"},
+                                                           {"cmdradcut", "Rad Cut"},
+                                                           {"cmdarccut", "Arc Cut"}};
+    for (auto [name, text] : buttons)
+      QCOMPARE(child<QPushButton>(w, name)->text(), QString::fromLatin1(text));
+    // The image's top-left corner at 600, 840 twips.
+    QCOMPARE(w.image()->pos(), QPoint(40, 56));
+
+    if (hybrid) {
+      QCOMPARE(child<QLabel>(w, "Lablpaint")->text(), QStringLiteral("Paint stile ="));
+      QCOMPARE(child<QPushButton>(w, "cmdbeam")->text(), QStringLiteral("Beam Centr"));
+      QCOMPARE(child<QPushButton>(w, "cmdlineintg")->text(), QStringLiteral("Integrate"));
+      QCOMPARE(child<QPushButton>(w, "cmdnolineintg")->text(), QStringLiteral("Integrate / Rad"));
+      QCOMPARE(child<QGroupBox>(w, "Frbeam")->title(), QStringLiteral("Beam Center"));
+      QVERIFY(!child<QGroupBox>(w, "Frbeam")->isVisible());
+      QCOMPARE(child<QLineEdit>(w, "txtxp")->text(), QStringLiteral("Text1"));
+      QCOMPARE(child<QLineEdit>(w, "txtxp")->accessibleName(), QStringLiteral("Mouse pointer X Y"));
+      QCOMPARE(child<QLineEdit>(w, "txtyp")->text(), QStringLiteral("Text2"));
+      const std::pair<const char*, const char*> frame[] = {{"cmddebring", "Debye Ring Point"},
+                                                           {"cmdclccentr", "Calc Beam Center"},
+                                                           {"cmdclicmnl", "Click Manual"},
+                                                           {"cmdcancel", "Cancel"}};
+      for (auto [name, text] : frame)
+        QCOMPARE(child<QPushButton>(w, name)->text(), QString::fromLatin1(text));
+      QCOMPARE(child<QLabel>(w, "Labeldoing")->text(), QString());
+      QVERIFY(child<QWidget>(w, "piccut") != nullptr);
+    } else {
+      QCOMPARE(child<QPushButton>(w, "cmdload")->text(), QStringLiteral("Load"));
+      QVERIFY(bench.model.txtfil()->text().endsWith(QStringLiteral("/xrd3d.dat")));
+      QVERIFY(child<QWidget>(w, "piccut") == nullptr);
+      QVERIFY(child<QWidget>(w, "Frbeam") == nullptr);
+    }
+  }
+
+  void loadPaintsAndTheOtherWindowFollows() {
+    Bench bench;
+    bench.rec.xmin = 50, bench.rec.xmax = 60;  // a zoomed region before the load
+    child<QLineEdit>(bench.hybrid, "txtnumponits")->setText(QStringLiteral("100"));
+    bench.hybrid.loadpatrn(bench.path);
+    QVERIFY(bench.hybrid.core().ldd && bench.shared.l);
+    QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QCOMPARE(imageScale(bench.hybrid), region(bench.rec));
+    // 399 pixels over 100 points: blocks of 3.
+    QCOMPARE(child<QLineEdit>(bench.hybrid, "txtstp")->text(), QStringLiteral(" 3"));
+    QCOMPARE(child<QLabel>(bench.hybrid, "Lablpaint")->text(),
+             QStringLiteral("[Color Syle] = fourth  root, Heat"));
+    QCOMPARE(child<QLabel>(bench.hybrid, "Lablclcd")->text(), QStringLiteral("Heat"));
+    QVERIFY(!bench.hybrid.paintFrame()->isVisible());
+    // The painted picture is on the visible image, and the top of the range is white.
+    QVERIFY(countColour(bench.hybrid.image()->canvas(), 15) > 0);
+    QCOMPARE(countColour(bench.hybrid.image()->canvas(), 15),
+             countColour(bench.hybrid.hidden()->canvas(), 15));
+
+    // A failed "Load" of the Model window is shown and changes nothing.
+    bench.model.txtfil()->setText(bench.dir.filePath(QStringLiteral("missing.dat")));
+    QVERIFY(!bench.model.load());
+    QCOMPARE(bench.screen.dialogs.messages().size(), std::size_t{1});
+    QVERIFY(!bench.model.core().ldd);
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             bench.model.loadModel(bench.model.txtfil()->text().toStdString()));
+
+    // The model hand-over restores a minimised Model window and loads it.
+    bench.modelSub->showMinimized();
+    bench.model.loadModel(bench.path);
+    QVERIFY(!bench.modelSub->isMinimized());
+    QCOMPARE(bench.model.txtfil()->text(), QString::fromStdString(bench.path));
+    QVERIFY(bench.model.core().ldd);
+    QCOMPARE(child<QLabel>(bench.model, "Lablclcd")->text(), QStringLiteral("Heat"));
+  }
+
+  void shortDragBeepsAndDoesNotZoom() {
+    Bench bench;
+    bench.loadBoth();
+    drag(bench.hybrid, 100, 100, 105, 280);
+    QCOMPARE(bench.screen.dialogs.beeps, 1);
+    QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QVERIFY(!imageview::hasPrevious(bench.rec));
+  }
+
+  void reversedDragZoomsBothWindows() {
+    Bench bench;
+    bench.loadBoth();
+    move(bench.hybrid, 300, 200);
+    send(bench.hybrid, QEvent::MouseButtonPress, 300, 200, Qt::LeftButton, Qt::LeftButton);
+    move(bench.hybrid, 300, 200, Qt::LeftButton);
+    move(bench.hybrid, 150, 120, Qt::LeftButton);
+    // The rubber band: a white outline with dark-blue middle halves.
+    QVERIFY(countColour(bench.hybrid.image()->canvas(), 1) > 0);
+    move(bench.hybrid, 100, 100, Qt::LeftButton);
+    send(bench.hybrid, QEvent::MouseButtonRelease, 100, 100, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(bench.screen.dialogs.beeps, 0);
+    const QRectF zoomed(QPointF(100, 100), QPointF(300, 200));
+    QCOMPARE(region(bench.rec), zoomed);
+    QCOMPARE(
+        QRectF(QPointF(bench.rec.x1pr, bench.rec.y1pr), QPointF(bench.rec.x2pr, bench.rec.y2pr)),
+        QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QCOMPARE(imageScale(bench.hybrid), zoomed);
+    QCOMPARE(imageScale(bench.model), zoomed);
+    QCOMPARE(countColour(bench.hybrid.image()->canvas(), 1), 0);
+
+    // "Zoom Prev" swaps with the region before, in both windows; twice returns.
+    pressButton(bench.model, "cmdzoomprv");
+    QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QCOMPARE(imageScale(bench.hybrid), region(bench.rec));
+    QCOMPARE(imageScale(bench.model), region(bench.rec));
+    pressButton(bench.hybrid, "cmdzoomprv");
+    QCOMPARE(region(bench.rec), zoomed);
+    QCOMPARE(imageScale(bench.model), zoomed);
+
+    // "Un Zoom" shows the whole image in both and keeps the previous region.
+    pressButton(bench.model, "cmdunzoom");
+    QCOMPARE(imageScale(bench.hybrid), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QCOMPARE(bench.rec.x2pr, 400.0f);
+  }
+
+  void zoomPrevBeforeAnyZoomDoesNothing() {
+    Bench bench;
+    bench.loadBoth();
+    platform::ImageCanvas& image = bench.hybrid.image()->canvas();
+    image.clear();  // a repaint would bring the picture back
+    pressButton(bench.hybrid, "cmdzoomprv");
+    QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QVERIFY(!imageview::hasPrevious(bench.rec));
+    QCOMPARE(image.colourAt(200, 150), image.backColour());
+    QVERIFY(bench.hybrid.hidden()->canvas().colourAt(200, 150) != image.backColour());
+  }
+
+  void smallWindowGrowsBackAndStripMoves() {
+    Bench bench;
+    bench.loadBoth();
+    bench.hybridSub->resize(200, 200);  // 3000 x 3000 twips
+    QCOMPARE(bench.hybridSub->size(), QSize(266, 266));
+
+    // A region twice as wide as high in a window of 9000 x 6000 twips: the image is
+    // 8000 x 4000 twips and the strip below it is 400 high with its top at 4600.
+    bench.rec.xmin = 1, bench.rec.xmax = 201, bench.rec.ymin = 1, bench.rec.ymax = 101;
+    bench.hybridSub->resize(600, 400);
+    QCOMPARE(bench.hybrid.image()->geometry(), QRect(40, 56, 533, 266));
+    QCOMPARE(bench.hybrid.piccut()->geometry(), QRect(40, 306, 533, 26));
+    QCOMPARE(bench.hybrid.hidden()->canvas().pixelWidth(), 533);
+    // A tall region puts the strip to the right of the image.
+    bench.rec.xmax = 51, bench.rec.ymax = 201;
+    bench.hybridSub->resize(600, 401);
+    const QRect image = bench.hybrid.image()->geometry(), strip = bench.hybrid.piccut()->geometry();
+    QCOMPARE(image.height(), 294);  // 6015 - 1600 twips
+    QCOMPARE(image.width(), 73);    // a quarter of that
+    QVERIFY(strip.left() > image.right());
+    QCOMPARE(strip.top(), image.top());
+    QCOMPARE(strip.height(), image.height());
+  }
+
+  void pointerIsMirroredOnTheOtherWindow() {
+    Bench bench;
+    bench.loadBoth();
+    move(bench.hybrid, 200, 150);
+    QVERIFY(countColour(bench.model.image()->canvas(), 11) > 0);
+    QVERIFY(countColour(bench.model.image()->canvas(), 9) > 0);
+    QCOMPARE(child<QLineEdit>(bench.hybrid, "txtxp")->text(), QStringLiteral(" 200"));
+    // Off the image, the crosses vanish from both windows.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bench.hybrid.image(), &leave);
+    QCOMPARE(countColour(bench.model.image()->canvas(), 11), 0);
+    // And the other way round.
+    move(bench.model, 120, 80);
+    QVERIFY(countColour(bench.hybrid.image()->canvas(), 11) > 0);
+  }
+
+  void clickManualSetsTheCentre() {
+    Bench bench;
+    bench.loadBoth();
+    auto* frame = child<QGroupBox>(bench.hybrid, "Frbeam");
+    pressButton(bench.hybrid, "cmdbeam");
+    QVERIFY(frame->isVisible());
+    // A click before any button of the frame changes nothing.
+    click(bench.hybrid, 50, 60);
+    QCOMPARE(bench.rec.xc, 200.0f);
+    QVERIFY(frame->isVisible());
+    QCOMPARE(bench.centreTexts.first, std::string());
+
+    pressButton(bench.hybrid, "cmdclicmnl");
+    QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QStringLiteral("Clic Beam_centr"));
+    click(bench.hybrid, 123, 45);
+    QCOMPARE(bench.rec.xc, 123.0f);
+    QCOMPARE(bench.rec.yc, 45.0f);
+    QVERIFY(!frame->isVisible());
+    QCOMPARE(bench.centreTexts, std::make_pair(std::string(" 123"), std::string(" 45")));
+    QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QString());
+  }
+
+  void ringPointsAndTheSearch() {
+    Bench bench;
+    bench.loadBoth();
+    pressButton(bench.hybrid, "cmdbeam");
+    pressButton(bench.hybrid, "cmddebring");
+    QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QStringLiteral("Clic D_Ring # 1"));
+    click(bench.hybrid, 200, 250);
+    QCOMPARE(bench.hybrid.beamFrame().points.nring, 1);
+    QVERIFY(countColour(bench.hybrid.image()->canvas(), 11) > 0);
+    // A second click without the button stores nothing.
+    click(bench.hybrid, 300, 150);
+    QCOMPARE(bench.hybrid.beamFrame().points.nring, 1);
+
+    // Two points are too few: a beep, the points stay, marked.
+    pressButton(bench.hybrid, "cmdclccentr");
+    QCOMPARE(bench.screen.dialogs.beeps, 1);
+    QCOMPARE(bench.hybrid.beamFrame().points.nring, 1);
+    QVERIFY(!child<QGroupBox>(bench.hybrid, "Frbeam")->isVisible());
+
+    // Three points on a ring of radius 100 around (200, 150), searched from (190, 160).
+    bench.rec.xc = 190, bench.rec.yc = 160;
+    pressButton(bench.hybrid, "cmdbeam");
+    for (auto [x, y] : {std::pair{300.0, 150.0}, std::pair{200.0, 50.0}}) {
+      pressButton(bench.hybrid, "cmddebring");
+      click(bench.hybrid, x, y);
+    }
+    pressButton(bench.hybrid, "cmdclccentr");
+    QVERIFY(std::fabs(bench.rec.xc - 200) < 0.1 && std::fabs(bench.rec.yc - 150) < 0.1);
+    QCOMPARE(bench.hybrid.beamFrame().points.nring, 0);
+    QCOMPARE(bench.centreTexts.first, leadingBlankText(bench.rec.xc));
+    QCOMPARE(bench.centreTexts.second, leadingBlankText(bench.rec.yc));
+    QVERIFY(countColour(bench.hybrid.image()->canvas(), 15) > 0);
+  }
+
+  void radialCutFollowsThePointerUntilAClick() {
+    Bench bench;
+    bench.loadBoth();
+    // The centre 10 pixels straight below where the pointer will be.
+    move(bench.hybrid, 200.5, 160.5);
+    const float x = bench.hybrid.pointerState().xmouse, y = bench.hybrid.pointerState().ymouse;
+    bench.rec.xc = x, bench.rec.yc = y - 10;
+    pressButton(bench.hybrid, "cmdradcut");
+    bench.hybrid.paintpict();
+    const int whiteBefore = countColour(bench.hybrid.image()->canvas(), 15);
+    move(bench.hybrid, 200.5, 160.5);
+    QCOMPARE(bench.cut1d.imgpnt(), std::string("lin"));
+    QCOMPARE(bench.cut1d.nexp, 10.0f);
+    for (int pos = 1; pos <= 10; ++pos) {
+      const int px = int(std::floor(x)), py = int(std::floor(bench.rec.yc + pos));
+      QCOMPARE(bench.cut1d.expy[pos - 1], float(1 + (px + 2 * py) % 50));
+      const double degrees = std::atan(pos / 2.0 / 100.0) * 180 / M_PI;
+      QVERIFY(std::fabs(bench.cut1d.expx[pos - 1] - degrees) < 1e-4);
+    }
+    QVERIFY(countColour(bench.hybrid.image()->canvas(), 15) > whiteBefore);  // the path
+
+    // "Arc Cut" takes over; a click switches both off.
+    pressButton(bench.hybrid, "cmdarccut");
+    bench.rec.xc = 200, bench.rec.yc = 150;
+    move(bench.hybrid, 300, 150.5);
+    QCOMPARE(bench.cut1d.imgpnt(), std::string("arc"));
+    QCOMPARE(bench.cut1d.nexp, 314.0f);
+    click(bench.hybrid, 300, 150);
+    bench.cut1d.arnew(1);
+    move(bench.hybrid, 250, 150);
+    QCOMPARE(bench.cut1d.nexp, 1.0f);
+
+    // The Model window cuts its own image.
+    pressButton(bench.model, "cmdradcut");
+    move(bench.model, 200.5, 155.5);
+    QCOMPARE(bench.cut1d.nexp, 5.0f);
+  }
+
+  void integrationNeedsAnImage() {
+    Bench bench;
+    pressButton(bench.hybrid, "cmdlineintg");
+    QCOMPARE(bench.screen.dialogs.messages(), std::vector<std::string>{"no data loaded"});
+    QCOMPARE(bench.cut1d.imgpnt(), std::string());
+    bench.loadBoth();
+    pressButton(bench.hybrid, "cmdnolineintg");
+    QCOMPARE(bench.cut1d.imgpnt(), std::string("itr"));
+    QVERIFY(!bench.hybrid.core().lin);
+    QCOMPARE(bench.cut1d.nexp, 201.0f);
+    QCOMPARE(bench.screen.status.caption(), std::string("Velmor 1.0"));
+  }
+
+  void gridsOfDifferentSizes() {
+    // The Model grid is loaded for a smaller detector; the Hybrid load then shows a region
+    // that reaches beyond it.
+    Bench bench;
+    bench.rec.xexpmax = 200, bench.rec.yexpmax = 300;
+    bench.model.txtfil()->setText(QString::fromStdString(bench.path));
+    QVERIFY(bench.model.load());
+    bench.rec.xexpmax = 400;
+    bench.hybrid.loadpatrn(bench.path);
+    QCOMPARE(imageScale(bench.model), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    // Beyond the model's 200 columns nothing is painted.
+    const platform::RasterCanvas& picture = bench.model.hidden()->canvas();
+    const platform::Rgb background = picture.colourAt(350, 150);
+    QCOMPARE(background.r, platform::windowColour.r);
+    QCOMPARE(background.b, platform::windowColour.b);
+    pressButton(bench.model, "cmdradcut");
+    move(bench.model, 350.5, 150.5);  // from the centre at 200 to the right: 150 samples
+    QCOMPARE(bench.cut1d.nexp, 150.0f);
+    QVERIFY(bench.cut1d.expy[0] > 0);
+    QCOMPARE(bench.cut1d.expy[149], 0.0f);
+  }
+};
+
+QTEST_MAIN(ImageWindowsTest)
+#include "imagewindows_test.moc"
