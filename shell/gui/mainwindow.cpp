@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "common/error.hpp"
 #include "platform/twips.hpp"
@@ -79,6 +80,7 @@ QMdiSubWindow* MainWindow::child(const std::string& name) const {
 }
 
 void MainWindow::showRestored(QMdiSubWindow* sub) {
+  if (sub == nullptr) return;
   sub->showNormal();
   sub->raise();
   mdi_->setActiveSubWindow(sub);
@@ -124,7 +126,7 @@ void MainWindow::setCellFiles(CellFiles* cells) {
   cellFiles_ = cells;
   for (const char* name : {"nmadd", "cmdsav"})
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
-      action->setEnabled(cells != nullptr && child("uncell") != nullptr);
+      action->setEnabled(cells != nullptr);
 }
 
 void MainWindow::startUp() {

@@ -47,8 +47,12 @@ class MainWindow : public QMainWindow, private PickerTargets {
   // The profile window, which producers of profiles hand their points to.
   profile::Cut1dWindow* cut1d() const { return cut1d_; }
 
-  // Windows of later issues register their operations here; until then the menu items and
-  // buttons that need them do without (Load and Save Cell are disabled).
+  // A child window joins the workbench as a sub-window named by its object name; start-up
+  // shows it in its place of childWindowOrder. It is hidden, never destroyed, when closed.
+  QMdiSubWindow* addChild(QWidget* window);
+
+  // The Cell and Hybrid windows register their operations here; until then the menu items
+  // and buttons that need them do without (Load and Save Cell are disabled).
   void setCellFiles(CellFiles* cells);
   void setPatternReader(PatternReader* reader) { patternReader_ = reader; }
 
@@ -63,7 +67,6 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QMdiSubWindow* addChild(QWidget* window);
   void showRestored(QMdiSubWindow* sub);
   void buildMenus();
 

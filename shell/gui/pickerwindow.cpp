@@ -142,6 +142,8 @@ void PickerWindow::showPicker(const std::string& caption) {
         qtext(f.label) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
         patterns);
   }
+  // Read the folder again: files may have come or gone since the last use.
+  fillFolders();
   fillFiles();
   QWidget* window = parentWidget() ? parentWidget() : this;
   window->setWindowTitle(qtext(caption));

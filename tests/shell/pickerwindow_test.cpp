@@ -1,4 +1,5 @@
 // The file picker driven through its real widgets on the offscreen platform.
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -151,11 +152,12 @@ class PickerWindowTest : public QObject {
   void cellModesReachTheCellWindow() {
     RecordedCells cells;
     window_->setCellFiles(&cells);
-    window_->picker()->showPicker("Load Cell");
+    window_->findChild<QAction*>(QStringLiteral("nmadd"))->trigger();
+    QCOMPARE(window_->child("cdmdiag")->windowTitle(), QStringLiteral("Load Cell"));
     edit("txtfile")->clear();
     QTest::keyClicks(edit("txtfile"), QStringLiteral("/c/quartz.cel"));
     clickOk();
-    window_->picker()->showPicker("Save Cell");
+    window_->findChild<QAction*>(QStringLiteral("cmdsav"))->trigger();
     edit("txtfile")->setText(QString());
     QListWidget* files = list("File1");
     QCOMPARE(files->count(), 1);  // the cell filter leaves si.cel
