@@ -36,9 +36,9 @@ bool addspot(SpotList& spots, CrystalState& cell, float lamb, float intspos, flo
 
 // addspot for the view's repaints: the spots go to a list, weighted with the Cell
 // window's intspos.
-class SpotRecorder : public SpotSink {
+class RecordingSink : public SpotSink {
  public:
-  SpotRecorder(SpotList& spots, CrystalState& cell, float lamb, float intspos)
+  RecordingSink(SpotList& spots, CrystalState& cell, float lamb, float intspos)
       : spots_(spots), cell_(cell), lamb_(lamb), intspos_(intspos) {}
   bool addspot(float x, float y, float h, float k, float l) override {
     return diffraction::addspot(spots_, cell_, lamb_, intspos_, x, y, h, k, l);
