@@ -63,7 +63,9 @@ double scaled(double x, Scale scale) {
     case Scale::SquareRoot:
       return std::sqrt(std::max(x, 0.0));
     case Scale::FourthRoot:
-      return std::pow(std::max(x, 0.0), 0.25);
+      // Two square roots: several times faster than pow on every painted pixel, and the
+      // same 32-bit colour position.
+      return std::sqrt(std::sqrt(std::max(x, 0.0)));
     case Scale::Logarithm:
       return x > 1.0 ? std::log(x) : 0.0;
     case Scale::Linear:
