@@ -53,6 +53,7 @@ struct WorkingCopy {
   // A row is empty when its coordinates are 0 and it has neither symbol nor Z.
   bool rowEmpty(std::int32_t r) const;
   std::int32_t atomCount() const;
+  bool operator==(const WorkingCopy&) const = default;
 };
 
 }  // namespace velmor::crystal

@@ -1,0 +1,220 @@
+#include "crystal/gui/cellwindow.hpp"
+
+#include <QEvent>
+#include <QMdiArea>
+
+#include "platform/twips.hpp"
+
+namespace velmor::crystal {
+
+using platform::pixels;
+
+namespace {
+
+// Shows a core text in its field; an unchanged text is left alone to keep the cursor.
+void showText(QLineEdit* edit, const std::string& text) {
+  const QString wanted = QString::fromStdString(text);
+  if (edit->text() != wanted) edit->setText(wanted);
+}
+
+}  // namespace
+
+QSize CellWindow::smallestSize() {
+  return {pixels(6500), pixels(4700)};
+}
+
+CellWindow::CellWindow(CellWindowLinks links, QWidget* parent)
+    : QWidget(parent), links_(links), cell_(links.receivers), tabs_(new QTabWidget(this)) {
+  setObjectName(QStringLiteral("uncell"));
+  setWindowTitle(QStringLiteral("Cell"));
+  tabs_->setObjectName(QStringLiteral("tabs"));
+  tabs_->addTab(buildEditTab(), QStringLiteral("Edit Cell"));
+  tabs_->addTab(buildCycleTab(), QStringLiteral("Rotate Cell Cycle"));
+  tabs_->addTab(buildViewTab(), QStringLiteral("View-Rotate Cell"));
+  tabs_->addTab(buildLaueTab(), QStringLiteral("Laue In"));
+  relayout(smallestSize());
+}
+
+void CellWindow::showEvent(QShowEvent* event) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !loaded_) {
+    sub->installEventFilter(this);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+              // Becoming the active window hands the crystal on again.
+              if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && cell_.symapplied)
+                cell_.celltrans(links_.screen.dialogs);
+            });
+  }
+  load();
+  QWidget::showEvent(event);
+}
+
+void CellWindow::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  fillgrid();
+  links_.rec.angstp = stepFromText(txtanst_->text().toStdString());
+  loadradii(cell_.radii, links_.rec.symdir, links_.screen);
+  const std::array<int, 3> colours{9, 10, 12};
+  for (int i = 0; i < 3; ++i) {
+    const platform::Rgb c = platform::paletteColour(colours[i]);
+    QPalette p = cellLabels_[i]->palette();
+    p.setColor(QPalette::WindowText, QColor(c.r, c.g, c.b));
+    cellLabels_[i]->setPalette(p);
+  }
+  frmsym_->hide();
+  cmdsymonoff_->setText(QStringLiteral("view symmerty info"));
+  tabs_->setCurrentIndex(editTab);
+  showTexts();
+}
+
+void CellWindow::siseini() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub != nullptr && !sub->isMinimized() && !sub->isMaximized())
+    sub->resize(pixels(6000), pixels(4200));
+}
+
+void CellWindow::ldcell(const std::string& path) {
+  const WorkingCopy before = cell_.editor.edit();
+  const bool done = cell_.ldcell(path, links_.rec.symdir, links_.screen);
+  // A file that was read shows its rows from the first, even when the commit was refused.
+  if (done || !(cell_.editor.edit() == before)) grid_.resetRows();
+  fillgrid();
+  if (done) {
+    paint();
+    tabs_->setCurrentIndex(viewTab);
+  }
+  showTexts();
+}
+
+void CellWindow::savcell(const std::string& path) {
+  cell_.savcell(path, links_.screen.dialogs);
+}
+
+void CellWindow::ok() {
+  if (cell_.ok(links_.rec.symdir, links_.screen)) {
+    fillgrid();
+    paint();
+    tabs_->setCurrentIndex(viewTab);
+  }
+  showTexts();
+}
+
+void CellWindow::cancel() {
+  cell_.cancel(links_.screen.dialogs);
+  fillgrid();
+  showTexts();
+}
+
+void CellWindow::lahue() {
+  cycle_.lahue(context());
+  showTexts();
+}
+
+void CellWindow::run() {
+  tabs_->setCurrentIndex(viewTab);
+  cycle_.run(context());
+  showTexts();
+}
+
+CycleContext CellWindow::context() {
+  std::vector<platform::Canvas*> views{&piccell_->canvas()};
+  views.insert(views.end(), following_.begin(), following_.end());
+  return {cell_,
+          piccell_->canvas(),
+          std::move(views),
+          pictextr_->canvas(),
+          links_.screen.status,
+          links_.screen.dialogs,
+          links_.recorder,
+          links_.rec.angstp,
+          links_.shared.l != 0};
+}
+
+void CellWindow::edited(QLineEdit* edit, const std::function<void(const std::string&)>& rule) {
+  rule(edit->text().toStdString());
+  showTexts();
+}
+
+void CellWindow::showTexts() {
+  const CellFieldTexts& f = cell_.editor.fields();
+  showText(spgrtxt_, f.spgrtxt);
+  showText(atxt_, f.atxt);
+  showText(btxt_, f.btxt);
+  showText(ctxt_, f.ctxt);
+  showText(txtalpha_, f.txtalpha);
+  showText(txtbetha_, f.txtbetha);
+  showText(txtganma_, f.txtganma);
+  for (int r = 0; r < AtomGrid::rows; ++r) {
+    const GridRowTexts& t = grid_.texts[r];
+    showText(ztxt_[r], t.ztxt);
+    showText(simbtxt_[r], t.simbtxt);
+    showText(xcortxt_[r], t.xcortxt);
+    showText(ycortxt_[r], t.ycortxt);
+    showText(zcortxt_[r], t.zcortxt);
+    nlislab_[r]->setText(QString::fromStdString(grid_.nlislab[r]));
+  }
+  const SymmetryPanel& s = cell_.symmetry;
+  showText(txtfilsym_, s.txtfilsym);
+  showText(txtgrnm_, s.txtgrnm);
+  showText(txfil_, s.txfil);
+  showText(txtnop_, s.txtnop);
+  showText(txtgennum_, s.txtgennum);
+  for (int i = 0; i < 9; ++i) showText(matr_[i], s.matr[i]);
+  for (int i = 0; i < 3; ++i) showText(vectr_[i], s.vectr[i]);
+  showText(txtncicl_, cycle_.txtncicl);
+  showText(txtsbcicl_, cycle_.txtsbcicl);
+  showText(txtangtot_, cycle_.txtangtot);
+  showText(txtanglsub_, cycle_.txtanglsub);
+  const Orientation& o = cell_.orientation;
+  showText(txteul1_, o.txteul1);
+  showText(txteul2_, o.txteul2);
+  showText(txteul3_, o.txteul3);
+}
+
+void CellWindow::fillgrid() {
+  grid_.fillgrid(cell_.editor.rows(), cell_.radii);
+}
+
+void CellWindow::paint() {
+  paintCell(piccell_->canvas(), cell_);
+  piccell_->canvas().refresh();
+  showTexts();
+}
+
+void CellWindow::step(RotationStep move) {
+  cell_.orientation.rotateStep(move, links_.rec.angstp);
+  paint();
+}
+
+void CellWindow::toggleSymmetry() {
+  if (frmsym_->isHidden()) {
+    frmsym_->show();
+    frmsym_->raise();
+    cmdsymonoff_->setText(QStringLiteral("Hide symmerty info"));
+  } else {
+    frmsym_->hide();
+    cmdsymonoff_->setText(QStringLiteral("View symmerty info"));
+  }
+}
+
+void CellWindow::relayout(QSize outer) {
+  tabs_->setGeometry(0, 0, outer.width() - pixels(100), outer.height() - pixels(380));
+  const int side = std::min(outer.width() - pixels(3050), outer.height() - pixels(1180));
+  piccell_->resize(std::max(side, 1), std::max(side, 1));
+}
+
+bool CellWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+  if (sub != nullptr && event->type() == QEvent::Resize && !sub->isMinimized() &&
+      platform::twips(sub->height()) > 1000 && platform::twips(sub->width()) > 2500) {
+    const QSize wanted = sub->size().expandedTo(smallestSize());
+    if (wanted != sub->size())
+      sub->resize(wanted);  // comes back here with the raised size
+    else
+      relayout(wanted);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velmor::crystal

@@ -1,0 +1,135 @@
+#include "crystal/rotationcycle.hpp"
+
+#include <cmath>
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "crystal/cellview.hpp"
+#include "platform/progress.hpp"
+
+namespace velmor::crystal {
+namespace {
+
+std::string degreesTotal(float angstp, double count) {
+  return leadingBlankText(static_cast<float>(angstp * count * 180.0 / pi));
+}
+
+void repeat(int times, const auto& action) {
+  for (int t = 0; t < times; ++t) action();
+}
+
+}  // namespace
+
+AxisMoves axisMoves(CycleAxis axis) {
+  using enum RotationStep;
+  switch (axis) {
+    case CycleAxis::z:
+      return {clockwise, {right, up, left, down}};
+    case CycleAxis::y:
+      return {left, {up, clockwise, down, counterClockwise}};
+    case CycleAxis::x:
+      break;
+  }
+  return {down, {clockwise, right, counterClockwise, left}};
+}
+
+void RotationCycle::setTxtncicl(const std::string& text, float angstp) {
+  if (txtncicl == text) return;
+  txtncicl = text;
+  txtangtot = degreesTotal(angstp, numericValue(text));
+}
+
+void RotationCycle::setTxtsbcicl(const std::string& text, float angstp) {
+  if (txtsbcicl == text) return;
+  txtsbcicl = text;
+  txtanglsub = degreesTotal(angstp, static_cast<float>(numericValue(text)));
+}
+
+void RotationCycle::refrmov(const CycleContext& context) const {
+  if (!rltime) return;
+  for (platform::Canvas* view : context.views) view->refresh();
+}
+
+void RotationCycle::step(const CycleContext& context, RotationStep move) const {
+  context.cell.orientation.rotateStep(move, context.angstp);
+  paintCell(context.piccell, context.cell);
+}
+
+void RotationCycle::closeRecording(const CycleContext& context) const {
+  try {
+    context.redresip.enddat();
+  } catch (const Error& e) {
+    context.dialogs.message(e.what());
+  }
+}
+
+void RotationCycle::lahue(const CycleContext& context) {
+  if (!context.redresip.lahueChecked()) {
+    context.dialogs.message("Option `Laue` must be activated in `Reciprocal Lattice`");
+    return;
+  }
+  if (!context.imageReady) return;
+  intspos_ = 1;
+  if (intscalc) {
+    context.redresip.showNormal();
+    context.redresip.datbegn();
+  }
+  context.cell.orientation.redrawcell();
+  paintCell(context.piccell, context.cell);
+  refrmov(context);
+  if (intscalc) closeRecording(context);
+}
+
+void RotationCycle::spiral(const CycleContext& context, const AxisMoves& moves, float s) {
+  Orientation& o = context.cell.orientation;
+  const float savedz = o.eulz, savedy = o.euly, savedx = o.eulx;
+  auto legs = [&](int leg, int times) {
+    repeat(times, [&] {
+      step(context, moves.sub[leg]);
+      refrmov(context);
+    });
+  };
+  float c = static_cast<float>(s / 2.0 + 2.0);
+  const float d = c;
+  for (int k = 0; k <= s; k += 2) {
+    legs(0, k + 1);
+    c = c - 1.0f;
+    intspos_ = static_cast<float>(static_cast<double>(c) / d);
+    legs(1, k + 1);
+    legs(2, k + 2);
+    legs(3, k + 2);
+  }
+  o.eulz = savedz;
+  o.euly = savedy;
+  o.eulx = savedx;
+  o.orient(savedx, savedy, savedz);
+  paintCell(context.piccell, context.cell);
+}
+
+void RotationCycle::run(const CycleContext& context) {
+  const double n = numericValue(txtncicl);
+  const auto s = static_cast<float>(numericValue(txtsbcicl));
+  platform::startProgress(context.pictextr, 0, n);
+  if (context.imageReady) {
+    if (intscalc) {
+      context.redresip.showNormal();
+      context.redresip.datbegn();
+    }
+    {
+      platform::CaptionGuard caption(context.status);
+      const AxisMoves moves = axisMoves(axis);
+      for (float i = 1; i <= n; ++i) {
+        intspos_ = 1;
+        step(context, moves.main);
+        if (s > 1) spiral(context, moves, s);
+        platform::showProgress(context.pictextr, 0, i, platform::paletteColour(1));
+        context.status.setCaption(platform::progressCaption("Modeling ", i * 100.0 / n));
+      }
+    }
+    // Only a recording this run opened is closed.
+    if (intscalc) closeRecording(context);
+  }
+  context.pictextr.clear();
+}
+
+}  // namespace velmor::crystal

@@ -1,0 +1,77 @@
+// The rotation cycle and the Laue calculation of the Cell window. "Run" turns the crystal
+// N main steps about one axis and, around each main step, through a square spiral of
+// sub-steps about the two other axes (legs of 1, 1, 2, 2, then 3, 3, 4, 4 ... steps),
+// lowering the weight intspos ring by ring. Every orientation goes through calcresip, so
+// an open recording of the Reciprocal Lattice window records each one.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "crystal/orientation.hpp"
+#include "crystal/recording.hpp"
+#include "crystal/uncell.hpp"
+#include "platform/canvas.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/statusline.hpp"
+
+namespace velmor::crystal {
+
+enum class CycleAxis { z, y, x };
+
+// The main step and the four sub-steps of the spiral for one axis option.
+struct AxisMoves {
+  RotationStep main;
+  std::array<RotationStep, 4> sub;
+};
+AxisMoves axisMoves(CycleAxis axis);
+
+// What one action works on besides the cycle's own fields.
+struct CycleContext {
+  Uncell& cell;
+  platform::Canvas& piccell;
+  // Areas refrmov refreshes: Piccell and the views of the other windows that follow the
+  // orientation.
+  std::vector<platform::Canvas*> views;
+  platform::Canvas& pictextr;    // progress strip of the cycle
+  platform::StatusLine& status;  // the main window's caption
+  platform::Dialogs& dialogs;
+  SpotRecorder& redresip;
+  float angstp;     // rotation step, radians
+  bool imageReady;  // configwin.l: an image was loaded or modelled
+};
+
+class RotationCycle : public SpotWeight {
+ public:
+  // Fields of the tab "Rotate Cell Cycle".
+  std::string txtncicl = "120";       // number of cycles
+  std::string txtsbcicl = "3";        // number of sub-cycles
+  std::string txtangtot, txtanglsub;  // degrees, shown when the cycle fields change
+  bool rltime = true;                 // "Show in Real Time"
+  bool intscalc = true;               // "3D Calc": record while turning
+  CycleAxis axis = CycleAxis::y;
+
+  float intspos() const override { return intspos_; }
+
+  // Change rules of the cycle fields; the totals in degrees use the step angstp (radians).
+  void setTxtncicl(const std::string& text, float angstp);
+  void setTxtsbcicl(const std::string& text, float angstp);
+
+  // Refreshes the views at once when "Show in Real Time" is checked.
+  void refrmov(const CycleContext& context) const;
+  // "Calculate Laue Intensisties": records the current orientation with weight 1.
+  void lahue(const CycleContext& context);
+  // "Run". The caller shows the tab "View-Rotate Cell" first.
+  void run(const CycleContext& context);
+
+ private:
+  // One rotation button's action: a step about an axis, the redraw and the cell painted.
+  void step(const CycleContext& context, RotationStep move) const;
+  void spiral(const CycleContext& context, const AxisMoves& moves, float s);
+  void closeRecording(const CycleContext& context) const;
+
+  float intspos_ = 0;
+};
+
+}  // namespace velmor::crystal

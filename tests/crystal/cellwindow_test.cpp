@@ -1,0 +1,373 @@
+// The Cell window on the offscreen platform, driven through its widgets, with recording
+// stand-ins for the windows it hands the crystal to and the scripted screen.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+
+#include "common/numbers.hpp"
+#include "crystal/cellfile.hpp"
+#include "crystal/gui/cellwindow.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "platform/twips.hpp"
+#include "recorder.hpp"
+
+using namespace velmor;
+using namespace velmor::crystal;
+
+namespace {
+
+// The Reciprocal Lattice window as the cycle sees it: records the recording calls and
+// the weight of every orientation handed over while a recording is open.
+class Lab : public Recorder, public SpotRecorder {
+ public:
+  bool lahueChecked() const override { return laue; }
+  void showNormal() override { events.push_back("showNormal"); }
+  void datbegn() override {
+    events.push_back("datbegn");
+    open = true;
+  }
+  void enddat() override {
+    events.push_back("enddat");
+    open = false;
+  }
+  void calcresip(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                 float z3) override {
+    Recorder::calcresip(x1, y1, z1, x2, y2, z2, x3, y3, z3);
+    if (open) weights.push_back(weight->intspos());
+  }
+
+  bool laue = true;
+  bool open = false;
+  const SpotWeight* weight = nullptr;
+  std::vector<std::string> events;
+  std::vector<float> weights;
+};
+
+struct Bench {
+  shell::Experiment rec;
+  shell::SharedSettings shared;
+  platform::ScriptedScreen screen;
+  Lab lab;
+  QMdiArea area;
+  CellWindow* window;
+  QMdiSubWindow* sub;
+
+  Bench() {
+    rec.symdir = std::string(VELMOR_SOURCE_DIR) + "/data";
+    window = new CellWindow({rec, shared, screen.screen(), {lab, lab, lab}, lab});
+    lab.weight = &window->weight();
+    area.resize(1200, 900);
+    sub = area.addSubWindow(window);
+    area.show();
+    sub->show();
+  }
+
+  template <class T = QLineEdit>
+  T* get(const QString& name) {
+    T* w = window->findChild<T*>(name);
+    if (w == nullptr) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+  QString text(const QString& name) { return get(name)->text(); }
+  void click(const QString& name) { get<QPushButton>(name)->click(); }
+  // Replaces a field's text by typing, as the user does.
+  void type(const QString& name, const QString& text) {
+    QLineEdit* edit = get(name);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  QStringList labels() {
+    QStringList out;
+    for (int r = 1; r <= 6; ++r)
+      out << get<QLabel>(QStringLiteral("nlislab(%1)").arg(r))->text().trimmed();
+    return out;
+  }
+};
+
+QStringList numbers(int from) {
+  QStringList out;
+  for (int r = from; r < from + 6; ++r) out << QString::number(r);
+  return out;
+}
+
+int pixelsOf(platform::CanvasWidget* area, platform::Rgb c) {
+  const QImage& image = area->canvas().image();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += (image.pixel(x, y) & 0xffffff) == (qRgb(c.r, c.g, c.b) & 0xffffff);
+  return n;
+}
+
+bool blank(platform::CanvasWidget* area) {
+  const QImage& image = area->canvas().image();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffff) != 0xffffff) return false;
+  return true;
+}
+
+}  // namespace
+
+class CellWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensWithItsTabsFieldsAndCaptions() {
+    Bench b;
+    QTabWidget* tabs = b.window->tabs();
+    QCOMPARE(tabs->count(), 4);
+    const QStringList captions{"Edit Cell", "Rotate Cell Cycle", "View-Rotate Cell", "Laue In"};
+    for (int i = 0; i < 4; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
+    QCOMPARE(tabs->currentIndex(), int(CellWindow::editTab));
+    QCOMPARE(b.sub->windowTitle(), QStringLiteral("Cell"));
+    QCOMPARE(b.text("spgrtxt"), QStringLiteral("225"));
+    QCOMPARE(b.text("ctxt"), QStringLiteral("3.91"));
+    QCOMPARE(b.text("txtganma"), QStringLiteral("90"));
+    QCOMPARE(b.text("ztxt(1)"), QStringLiteral(" 78"));
+    QCOMPARE(b.text("simbtxt(1)"), QStringLiteral("Pt"));
+    QCOMPARE(b.text("xcortxt(2)"), QStringLiteral(" 0"));
+    QCOMPARE(b.text("ztxt(0)"), QStringLiteral("Z #"));
+    QVERIFY(!b.get(QStringLiteral("zcortxt(0)"))->isEnabled());
+    QCOMPARE(b.get<QLabel>(QStringLiteral("nlislab(0)"))->text(), QStringLiteral("#list"));
+    QCOMPARE(b.labels(), numbers(1));
+    QCOMPARE(b.text("txtncicl"), QStringLiteral("120"));
+    QCOMPARE(b.text("txtsbcicl"), QStringLiteral("3"));
+    QCOMPARE(b.text("txtangtot"), QString());
+    QVERIFY(b.get<QRadioButton>(QStringLiteral("Opt2"))->isChecked());
+    QCOMPARE(b.get<QRadioButton>(QStringLiteral("Opt1"))->text(), QStringLiteral("Axis  Z"));
+    QCOMPARE(b.get<QPushButton>(QStringLiteral("cmdgu"))->text(), QStringLiteral(" /\\  ||"));
+    QCOMPARE(b.get<QPushButton>(QStringLiteral("cmdgd"))->text(), QStringLiteral("||  \\/ "));
+    QCOMPARE(b.get<QPushButton>(QStringLiteral("cmdlahue"))->text(),
+             QStringLiteral("Calculate Laue Intensisties"));
+    QCOMPARE(b.text("txtanst"), QStringLiteral("1"));
+    QCOMPARE(b.rec.angstp, static_cast<float>(velmor::pi / 180.0));
+    // Labelled fields carry their label's text for screen readers.
+    int buddies = 0;
+    for (QLabel* label : b.window->findChildren<QLabel*>())
+      if (label->buddy() == b.get(QStringLiteral("txteul2"))) {
+        QCOMPARE(label->text(), QStringLiteral("Angle #2 ( Y )"));
+        ++buddies;
+      }
+    QCOMPARE(buddies, 1);
+
+    // The symmetry frame and its toggle.
+    auto* frame = b.window->findChild<QWidget*>(QStringLiteral("frmsym"));
+    auto* toggle = b.get<QPushButton>(QStringLiteral("cmdsymonoff"));
+    QVERIFY(frame->isHidden());
+    QCOMPARE(toggle->text(), QStringLiteral("view symmerty info"));
+    toggle->click();
+    QVERIFY(!frame->isHidden());
+    QCOMPARE(toggle->text(), QStringLiteral("Hide symmerty info"));
+    QCOMPARE(b.text("txtfilsym"), QStringLiteral("*no*"));
+    QCOMPARE(b.text("txtgrnm"), QStringLiteral("161"));
+    toggle->click();
+    QVERIFY(frame->isHidden());
+    QCOMPARE(toggle->text(), QStringLiteral("View symmerty info"));
+    QVERIFY(b.screen.dialogs.messages().empty());
+  }
+
+  void pagesTheAtomGrid() {
+    Bench b;
+    b.click(QStringLiteral("cmdup"));
+    QCOMPARE(b.labels(), numbers(1));
+    for (int i = 0; i < 4; ++i) b.click(QStringLiteral("cmddown"));
+    QCOMPARE(b.labels(), numbers(5));
+    b.click(QStringLiteral("cmddown"));
+    QCOMPARE(b.labels(), numbers(5));
+    // Row 8 edited while showing, then seen again after paging away and back.
+    b.type(QStringLiteral("xcortxt(4)"), QStringLiteral(".5"));
+    QCOMPARE(b.window->cell().editor.edit().editx[7], 0.5f);
+    b.click(QStringLiteral("cmdadd"));
+    QCOMPARE(b.labels(), numbers(5));  // the grid is not refilled
+    b.click(QStringLiteral("cmddown"));
+    QCOMPARE(b.labels(), numbers(6));
+    QCOMPARE(b.text("ztxt(6)"), QStringLiteral(" 0"));
+    QCOMPARE(b.text("simbtxt(6)"), QString());
+    QCOMPARE(b.text("xcortxt(3)"), QStringLiteral(" .5"));
+    for (int i = 0; i < 5; ++i) b.click(QStringLiteral("cmdup"));
+    QCOMPARE(b.labels(), numbers(1));
+    QCOMPARE(b.text("simbtxt(1)"), QStringLiteral("Pt"));
+  }
+
+  void loadingACellShowsItsFirstRows() {
+    Bench b;
+    for (int i = 0; i < 4; ++i) b.click(QStringLiteral("cmddown"));
+    Crystal perovskite;
+    perovskite.cellsg = 221;
+    perovskite.cella = perovskite.cellb = perovskite.cellc = 3.905f;
+    perovskite.cellalpha = perovskite.cellbeta = perovskite.cellgamma = 90;
+    perovskite.addAtom({38, "Sr", 0, 0, 0});
+    perovskite.addAtom({22, "Ti", 0.5f, 0.5f, 0.5f});
+    perovskite.addAtom({8, "O", 0.5f, 0.5f, 0});
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "velmor_cellwindow_perovskite.cel").string();
+    writeCellFile(perovskite, path);
+    b.window->ldcell(path);
+    std::filesystem::remove(path);
+    QCOMPARE(b.labels(), numbers(1));
+    QCOMPARE(b.text("simbtxt(2)"), QStringLiteral("Ti"));
+    QCOMPARE(b.text("spgrtxt"), QStringLiteral("221"));
+    QCOMPARE(b.window->cell().committed.nasu(), 3);
+    QCOMPARE(b.window->cell().full.nall(), 5);
+    QCOMPARE(b.window->tabs()->currentIndex(), int(CellWindow::viewTab));
+  }
+
+  void typingZFillsTheSymbolTheTableKnows() {
+    Bench b;
+    b.type(QStringLiteral("simbtxt(2)"), QStringLiteral("Xx"));
+    b.type(QStringLiteral("ztxt(2)"), QStringLiteral("0"));
+    QCOMPARE(b.text("simbtxt(2)"), QStringLiteral("Xx"));
+    b.type(QStringLiteral("ztxt(2)"), QStringLiteral("26"));
+    QCOMPARE(b.text("simbtxt(2)"), QStringLiteral("Fe"));
+    QCOMPARE(b.window->cell().editor.edit().editsym[1], std::string("Fe"));
+    // Each keystroke is a change: "150" passes through H (1) and P (15), which the table
+    // knows, and ends on a number it lacks.
+    b.type(QStringLiteral("ztxt(2)"), QStringLiteral("150"));
+    QCOMPARE(b.text("simbtxt(2)"), QStringLiteral("P"));
+    QCOMPARE(b.window->cell().editor.edit().editzn[1], std::int16_t(150));
+  }
+
+  void latticeFieldsFollowTheCrystalSystem() {
+    Bench b;
+    b.type(QStringLiteral("atxt"), QStringLiteral("4.2"));
+    QCOMPARE(b.text("btxt"), QStringLiteral(" 4.2"));
+    QCOMPARE(b.text("ctxt"), QStringLiteral(" 4.2"));
+    QCOMPARE(b.window->cell().editor.edit().editc, 4.2f);
+    b.type(QStringLiteral("spgrtxt"), QStringLiteral("194"));
+    QCOMPARE(b.text("txtganma"), QStringLiteral("120"));
+    QCOMPARE(b.text("ctxt"), QStringLiteral(" 4.2"));
+  }
+
+  void okWithoutAtomsCommitsNothing() {
+    Bench b;
+    b.type(QStringLiteral("ztxt(1)"), QStringLiteral("0"));
+    b.type(QStringLiteral("simbtxt(1)"), QString());
+    b.click(QStringLiteral("okcmd"));
+    QCOMPARE(b.screen.dialogs.messages(),
+             std::vector<std::string>{" 0 atoms, most be at least 1 atom"});
+    QCOMPARE(b.window->cell().committed.nasu(), 0);
+    QCOMPARE(b.lab.count("newcell"), 0);
+    QCOMPARE(b.window->tabs()->currentIndex(), int(CellWindow::editTab));
+  }
+
+  void okDrawsTheCellAndStepsTurnIt() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    QVERIFY(b.screen.dialogs.messages().empty());
+    QCOMPARE(b.window->tabs()->currentIndex(), int(CellWindow::viewTab));
+    QCOMPARE(b.lab.count("newcell"), 1);
+    platform::CanvasWidget* pic = b.window->piccell();
+    QVERIFY(pixelsOf(pic, platform::paletteColour(9)) > 0);   // a
+    QVERIFY(pixelsOf(pic, platform::paletteColour(10)) > 0);  // b
+    QVERIFY(pixelsOf(pic, atomColour(78)) > 0);               // platinum
+    QCOMPARE(pic->width(), pic->height());
+
+    b.click(QStringLiteral("cmdgr"));
+    QVERIFY(std::abs(numericValue(b.text("txteul2").toStdString()) - 1) < 1e-3);
+    QVERIFY(std::abs(numericValue(b.text("txteul1").toStdString())) < 1e-3);
+    QVERIFY(std::abs(numericValue(b.text("txteul3").toStdString())) < 1e-3);
+    b.click(QStringLiteral("cmdreset"));
+    QCOMPARE(b.text("txteul2"), QStringLiteral(" 0"));
+
+    // Becoming the active window again hands the crystal on once more.
+    auto* other = b.area.addSubWindow(new QWidget);
+    other->show();
+    b.area.setActiveSubWindow(other);
+    b.area.setActiveSubWindow(b.sub);
+    QCOMPARE(b.lab.count("newcell"), 2);
+  }
+
+  void snapsToTheSmallestSize() {
+    Bench b;
+    b.window->siseini();
+    QCOMPARE(b.sub->size(), CellWindow::smallestSize());
+    b.sub->resize(platform::pixels(9000), platform::pixels(3000));
+    QCOMPARE(b.sub->size(), QSize(platform::pixels(9000), platform::pixels(4700)));
+    QCOMPARE(b.window->piccell()->width(), platform::pixels(4700) - platform::pixels(1180));
+    b.sub->showMinimized();
+    QVERIFY(b.sub->isMinimized());
+  }
+
+  void runWeighsTheSpiral() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    b.shared.l = -1;
+    b.type(QStringLiteral("txtncicl"), QStringLiteral("2"));
+    QCOMPARE(b.text("txtangtot"), QStringLiteral(" 2"));
+    b.window->tabs()->setCurrentIndex(CellWindow::laueTab);
+    b.lab.calls.clear();
+    b.click(QStringLiteral("cmdcicl"));
+    QCOMPARE(b.window->tabs()->currentIndex(), int(CellWindow::viewTab));
+    QCOMPARE(b.lab.events, (std::vector<std::string>{"showNormal", "datbegn", "enddat"}));
+    // Per cycle: the main step and the first leg at 1, the rest of the first ring and the
+    // first leg of the second at 2.5/3.5, the rest and the return at 1.5/3.5.
+    std::vector<float> cycle{1, 1};
+    cycle.insert(cycle.end(), 8, 2.5f / 3.5f);
+    cycle.insert(cycle.end(), 12, 1.5f / 3.5f);
+    std::vector<float> expected = cycle;
+    expected.insert(expected.end(), cycle.begin(), cycle.end());
+    QCOMPARE(b.lab.weights, expected);
+    QCOMPARE(b.screen.status.history.at(b.screen.status.history.size() - 2),
+             std::string("Modeling  100%"));
+    QCOMPARE(b.screen.status.caption(), std::string("Velmor 1.0"));
+    QVERIFY(blank(b.window->pictextr()));
+    // Two main steps of 1 degree about Y, back from the spiral.
+    const double y = numericValue(b.text("txteul2").toStdString());
+    QVERIFY(std::abs(std::fmod(y + 360, 360) - 358) < 1e-2);
+  }
+
+  void runWithoutImageOnlyPreparesTheStrip() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    b.window->tabs()->setCurrentIndex(CellWindow::editTab);
+    b.lab.calls.clear();
+    b.click(QStringLiteral("cmdcicl"));
+    QCOMPARE(b.window->tabs()->currentIndex(), int(CellWindow::viewTab));
+    QCOMPARE(b.lab.count("calcresip"), 0);
+    QVERIFY(b.lab.events.empty());
+    QVERIFY(blank(b.window->pictextr()));
+    QVERIFY(b.screen.status.history.empty());
+  }
+
+  void runWithout3DCalcTurnsButRecordsNothing() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    b.shared.l = -1;
+    b.get<QCheckBox>(QStringLiteral("intscalc"))->click();
+    b.type(QStringLiteral("txtncicl"), QStringLiteral("3"));
+    b.type(QStringLiteral("txtsbcicl"), QStringLiteral("1"));  // no spiral
+    QVERIFY(std::abs(numericValue(b.text("txtanglsub").toStdString()) - 1) < 1e-6);
+    b.get<QRadioButton>(QStringLiteral("Opt1"))->click();
+    b.lab.calls.clear();
+    b.click(QStringLiteral("cmdcicl"));
+    QVERIFY(b.lab.events.empty());
+    QCOMPARE(b.lab.count("calcresip"), 3);
+    QCOMPARE(b.text("txteul1"), QStringLiteral(" 357"));
+  }
+
+  void laueNeedsTheLaueOption() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    b.shared.l = -1;
+    b.lab.laue = false;
+    b.click(QStringLiteral("cmdlahue"));
+    QCOMPARE(b.screen.dialogs.messages(),
+             std::vector<std::string>{"Option `Laue` must be activated in `Reciprocal Lattice`"});
+    QVERIFY(b.lab.events.empty());
+    b.lab.laue = true;
+    b.click(QStringLiteral("cmdlahue"));
+    QCOMPARE(b.lab.events, (std::vector<std::string>{"showNormal", "datbegn", "enddat"}));
+    QCOMPARE(b.lab.weights, std::vector<float>{1});
+  }
+};
+
+QTEST_MAIN(CellWindowTest)
+#include "cellwindow_test.moc"

@@ -1,0 +1,112 @@
+#include "crystal/rotationcycle.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/error.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "recorder.hpp"
+
+namespace velmor::crystal {
+namespace {
+
+const std::string dataDir = std::string(VELMOR_SOURCE_DIR) + "/data";
+
+// Records the weight of each orientation handed over while a recording is open.
+class Lab : public Recorder, public SpotRecorder {
+ public:
+  bool lahueChecked() const override { return true; }
+  void showNormal() override {}
+  void datbegn() override { open = true; }
+  void enddat() override {
+    open = false;
+    if (failEnddat) throw Error("intspos.dat cannot be written");
+  }
+  void calcresip(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                 float z3) override {
+    Recorder::calcresip(x1, y1, z1, x2, y2, z2, x3, y3, z3);
+    if (open) weights.push_back(weight->intspos());
+  }
+  bool open = false, failEnddat = false;
+  const SpotWeight* weight = nullptr;
+  std::vector<float> weights;
+};
+
+struct Cycle : testing::Test {
+  Lab lab;
+  Uncell cell{lab.receivers()};
+  RotationCycle cycle;
+  platform::ScriptedScreen screen;
+  platform::ScriptedCanvas piccell, strip{200, 10};
+  const float step = static_cast<float>(pi / 180.0);
+
+  CycleContext context(bool imageReady = true) {
+    return {cell, piccell, {&piccell}, strip, screen.status, screen.dialogs, lab, step, imageReady};
+  }
+  void SetUp() override {
+    lab.weight = &cycle;
+    ASSERT_TRUE(cell.ok(dataDir, screen.screen()));
+  }
+};
+
+TEST_F(Cycle, TwoSubCyclesGiveTwoRingsOverThree) {
+  cycle.setTxtncicl("1", step);
+  cycle.setTxtsbcicl("2", step);
+  cycle.run(context());
+  std::vector<float> expected{1, 1};
+  expected.insert(expected.end(), 8, 2.0f / 3);
+  expected.insert(expected.end(), 12, 1.0f / 3);
+  EXPECT_EQ(lab.weights, expected);
+  EXPECT_TRUE(screen.dialogs.messages().empty());
+}
+
+TEST_F(Cycle, MainStepsFollowTheAxisAndTheSpiralReturns) {
+  const struct {
+    CycleAxis axis;
+    float Orientation::*angle;
+  } cases[] = {{CycleAxis::z, &Orientation::eulz},
+               {CycleAxis::y, &Orientation::euly},
+               {CycleAxis::x, &Orientation::eulx}};
+  for (const auto& c : cases) {
+    cell.orientation.resetAngles();
+    cycle.axis = c.axis;
+    cycle.setTxtncicl("3", step);
+    cycle.run(context());
+    EXPECT_NEAR(cell.orientation.*c.angle, 2 * pi - 3 * step, 1e-4);
+  }
+}
+
+TEST_F(Cycle, ProgressCaptionCountsWholePercents) {
+  cycle.setTxtncicl("7", step);
+  cycle.setTxtsbcicl("0", step);
+  cycle.run(context());
+  const std::vector<std::string> expected{"Modeling  14%",  "Modeling  28%", "Modeling  42%",
+                                          "Modeling  57%",  "Modeling  71%", "Modeling  85%",
+                                          "Modeling  100%", "Velmor 1.0"};
+  EXPECT_EQ(screen.status.history, expected);
+}
+
+TEST_F(Cycle, NothingRecordedWithoutAnImage) {
+  lab.calls.clear();
+  cycle.lahue(context(false));
+  cycle.run(context(false));
+  EXPECT_EQ(lab.count("calcresip"), 0);
+  EXPECT_TRUE(screen.dialogs.messages().empty());
+}
+
+TEST_F(Cycle, FailedRecordingIsReported) {
+  lab.failEnddat = true;
+  cycle.lahue(context());
+  EXPECT_EQ(screen.dialogs.messages(), std::vector<std::string>{"intspos.dat cannot be written"});
+}
+
+TEST_F(Cycle, CycleTotalsInDegrees) {
+  cycle.setTxtncicl("120", 2 * step);
+  EXPECT_EQ(cycle.txtangtot, "");  // unchanged text runs no rule
+  cycle.setTxtncicl("90", 2 * step);
+  EXPECT_EQ(cycle.txtangtot, " 180");
+  cycle.setTxtsbcicl("2.5", step);
+  EXPECT_EQ(cycle.txtanglsub, " 2.5");
+}
+
+}  // namespace
+}  // namespace velmor::crystal
