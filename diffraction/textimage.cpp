@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/numbers.hpp"
@@ -31,22 +33,19 @@ std::string header(const DetectorImage& image) {
 // the last line is kept rather than formatted again.
 class PixelLines {
  public:
-  PixelLines(std::string& out, std::size_t pixels) : out_(out), used_(out.size()) {
-    out_.resize(used_ + pixels * longest);
-  }
-  ~PixelLines() { out_.resize(used_); }
-  PixelLines(const PixelLines&) = delete;
-  PixelLines& operator=(const PixelLines&) = delete;
+  // Room for pixels lines, left unfilled until written.
+  explicit PixelLines(std::size_t pixels) : buffer_(new char[pixels * longest]) {}
 
   void row(const float* values, int count) {
-    char* at = out_.data() + used_;
+    char* at = buffer_.get() + used_;
     for (int x = 0; x < count; ++x) {
       if (std::memcmp(&values[x], &last_, sizeof last_) != 0) remember(values[x]);
       std::memcpy(at, text_, longest);
       at += length_;
     }
-    used_ = static_cast<std::size_t>(at - out_.data());
+    used_ = static_cast<std::size_t>(at - buffer_.get());
   }
+  std::string_view text() const { return {buffer_.get(), used_}; }
 
  private:
   // "-1.234567E-38" and CR LF fit.
@@ -61,8 +60,8 @@ class PixelLines {
     last_ = value;
   }
 
-  std::string& out_;
-  std::size_t used_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   float last_ = 0;
   char text_[longest] = {' ', '0', '\r', '\n'};
   std::size_t length_ = 4;
@@ -72,18 +71,20 @@ class PixelLines {
 // joined in order.
 std::string textOf(const DetectorImage& image, const std::function<void(int y)>& onStep,
                    int threads) {
-  std::vector<std::string> parts(static_cast<std::size_t>(image.ysize) + 1);
+  std::vector<std::unique_ptr<PixelLines>> parts(static_cast<std::size_t>(image.ysize) + 1);
   inSteps(image.ysize, 40, threads, onStep, [&](int first, int end) {
-    std::string& text = parts[static_cast<std::size_t>(first)];
-    PixelLines lines(text, static_cast<std::size_t>(end - first) * image.xsize);
+    auto lines = std::make_unique<PixelLines>(static_cast<std::size_t>(end - first) * image.xsize);
     for (int y = first; y < end; ++y)
-      lines.row(image.pixels.data() + static_cast<std::size_t>(y - 1) * image.xsize, image.xsize);
+      lines->row(image.pixels.data() + static_cast<std::size_t>(y - 1) * image.xsize, image.xsize);
+    parts[static_cast<std::size_t>(first)] = std::move(lines);
   });
   std::string out = header(image);
   std::size_t size = out.size();
-  for (const std::string& part : parts) size += part.size();
+  for (const auto& part : parts)
+    if (part) size += part->text().size();
   out.reserve(size);
-  for (const std::string& part : parts) out += part;
+  for (const auto& part : parts)
+    if (part) out += part->text();
   return out;
 }
 
