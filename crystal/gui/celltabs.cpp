@@ -49,7 +49,7 @@ QPushButton* CellWindow::button(QWidget* parent, const QString& caption, const Q
 QWidget* CellWindow::buildEditTab() {
   auto* page = new QWidget;
   spgrtxt_ = labelled(page, QStringLiteral("Space Group # ="), QStringLiteral("spgrtxt"), 60, 120,
-                      1300, 700);
+                      1600, 700);
   const std::array<QString, 3> lengthCaptions{QStringLiteral("a ="), QStringLiteral("b ="),
                                               QStringLiteral("c =")};
   const std::array<QString, 3> angleCaptions{QStringLiteral("α"), QStringLiteral("β"),
@@ -164,10 +164,10 @@ QWidget* CellWindow::buildSymmetryFrame(QWidget* page) {
   frame->setAutoFillBackground(true);
   SymmetryPanel& sym = cell_.symmetry;
   txtfilsym_ = labelled(frame, QStringLiteral("Data file path"), QStringLiteral("txtfilsym"), 60,
-                        300, 1500, 4500);
+                        300, 1700, 4300);
   txtgrnm_ = labelled(frame, QStringLiteral("Space Group Num"), QStringLiteral("txtgrnm"), 60, 630,
-                      1500, 700);
-  txtnop_ = labelled(frame, QStringLiteral("# of generators"), QStringLiteral("txtnop"), 2400, 630,
+                      1700, 700);
+  txtnop_ = labelled(frame, QStringLiteral("# of generators"), QStringLiteral("txtnop"), 2580, 630,
                      1500, 700);
   txfil_ = field(frame, QStringLiteral("txfil"), 60, 960, 6060);
   txfil_->setAccessibleName(QStringLiteral("txfil"));
@@ -278,17 +278,16 @@ QWidget* CellWindow::buildViewTab() {
     connect(edit, &QLineEdit::textEdited, this,
             [this, edit, text] { edited(edit, [text](const std::string& t) { *text = t; }); });
   connect(button(page, QStringLiteral("Rotate To XYZ Angles"), QStringLiteral("cmdrotpos"), 30,
-                 1110, 1600),
+                 1110, 2780),
           &QPushButton::clicked, this, [this] {
             cell_.orientation.rotateToAngles();
             paint();
           });
-  connect(
-      button(page, QStringLiteral("Reset Angles"), QStringLiteral("cmdreset"), 1680, 1110, 1150),
-      &QPushButton::clicked, this, [this] {
-        cell_.orientation.resetAngles();
-        paint();
-      });
+  connect(button(page, QStringLiteral("Reset Angles"), QStringLiteral("cmdreset"), 30, 1470, 2780),
+          &QPushButton::clicked, this, [this] {
+            cell_.orientation.resetAngles();
+            paint();
+          });
 
   struct Move {
     const char* caption;
@@ -297,18 +296,18 @@ QWidget* CellWindow::buildViewTab() {
     int x, y, width;
   };
   static constexpr Move moves[] = {
-      {" /\\  ||", "cmdgu", RotationStep::up, 1050, 1530, 750},
-      {"<=", "cmdgl", RotationStep::left, 300, 1890, 700},
-      {"=>", "cmdgr", RotationStep::right, 1850, 1890, 700},
-      {"||  \\/ ", "cmdgd", RotationStep::down, 1050, 2250, 750},
-      {"Counter clocwise", "cmdgccw", RotationStep::counterClockwise, 30, 2640, 1400},
-      {"Clock wise", "cmdgcw", RotationStep::clockwise, 1480, 2640, 1350},
+      {" /\\  ||", "cmdgu", RotationStep::up, 1050, 1860, 750},
+      {"<=", "cmdgl", RotationStep::left, 300, 2190, 700},
+      {"=>", "cmdgr", RotationStep::right, 1850, 2190, 700},
+      {"||  \\/ ", "cmdgd", RotationStep::down, 1050, 2520, 750},
+      {"Counter clocwise", "cmdgccw", RotationStep::counterClockwise, 30, 2880, 1700},
+      {"Clock wise", "cmdgcw", RotationStep::clockwise, 1760, 2880, 1050},
   };
   for (const Move& m : moves)
     connect(button(page, QString::fromLatin1(m.caption), QString::fromLatin1(m.name), m.x, m.y,
                    m.width),
             &QPushButton::clicked, this, [this, step = m.step] { this->step(step); });
-  txtanst_ = labelled(page, QStringLiteral("Step"), QStringLiteral("txtanst"), 30, 3030, 600, 700);
+  txtanst_ = labelled(page, QStringLiteral("Step"), QStringLiteral("txtanst"), 30, 3270, 600, 700);
   txtanst_->setText(QStringLiteral("1"));
   connect(txtanst_, &QLineEdit::textEdited, this, [this] {
     edited(txtanst_, [this](const std::string& t) { links_.rec.angstp = stepFromText(t); });
@@ -324,7 +323,7 @@ QWidget* CellWindow::buildViewTab() {
     QFont bold = cellLabels_[i]->font();
     bold.setBold(true);
     cellLabels_[i]->setFont(bold);
-    cellLabels_[i]->setGeometry(pixels(1800 + i * 330), pixels(3030), pixels(300),
+    cellLabels_[i]->setGeometry(pixels(1800 + i * 330), pixels(3270), pixels(300),
                                 pixels(rowHeight));
   }
 
@@ -338,7 +337,7 @@ QWidget* CellWindow::buildViewTab() {
     if (mouse_.move(static_cast<float>(x), static_cast<float>(y), b, cell_.orientation)) paint();
   });
   pictextr_ = new platform::CanvasWidget(QStringLiteral("pictextr"), page);
-  pictextr_->setGeometry(pixels(30), pixels(3420), pixels(2800), pixels(150));
+  pictextr_->setGeometry(pixels(30), pixels(3630), pixels(2780), pixels(150));
   return page;
 }
 
