@@ -101,12 +101,14 @@ void HybridWindow::centreChanged() {
 
 void HybridWindow::loadpatrn(const std::string& path) {
   loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
+  links_.screen.progress.refresh();  // the load cleared the strip
   showWindow(false);
   unzoom();
 }
 
 void HybridWindow::loadbin(const std::string& path) {
   loadBinaryImage(core_, path, links_.rec, links_.shared, links_.screen);
+  links_.screen.progress.refresh();
   showWindow(false);
   unzoom();
 }
@@ -139,6 +141,7 @@ void HybridWindow::calcBeamCenter() {
 
 void HybridWindow::integrate(bool lin) {
   imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
+  links_.screen.progress.refresh();  // the integration cleared the strip
 }
 
 void HybridWindow::imageClicked() {

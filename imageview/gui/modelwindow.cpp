@@ -26,12 +26,15 @@ void ModelWindow::loadModel(const std::string& path) {
   txtfil_->setText(QString::fromStdString(path));
   showWindow(true);
   loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
+  links_.screen.progress.refresh();  // the load cleared the strip
   unzoom();
 }
 
 bool ModelWindow::load() {
-  if (!loadpatrn(core_, txtfil_->text().toStdString(), links_.rec, links_.shared, links_.screen))
-    return false;
+  const bool loaded =
+      loadpatrn(core_, txtfil_->text().toStdString(), links_.rec, links_.shared, links_.screen);
+  links_.screen.progress.refresh();
+  if (!loaded) return false;
   showWindow(false);
   unzoom();
   return true;
