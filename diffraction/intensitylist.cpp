@@ -5,6 +5,7 @@
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "diffraction/metric.hpp"
+#include "diffraction/strfact.hpp"
 
 namespace velmor::diffraction {
 
@@ -31,6 +32,11 @@ void calculateIntensities(Redresip& w, const shell::Experiment& rec, platform::D
   const std::string title = dialogs.input("Face Name").value_or("");
   if (!w.cell.cellok) {
     dialogs.message("No Cell");
+    return;
+  }
+  if (rec.lamb == 0) {
+    // strfact divides by the wavelength.
+    dialogs.message(zeroWavelengthMessage);
     return;
   }
   celmetr(w.cell, rec.symdir);

@@ -14,7 +14,8 @@
 namespace velmor::diffraction {
 
 // Runs the button: switches to the scan box; refuses a reversed box ("Ambiguous HKL
-// parmeters") before asking for the title and a missing crystal ("No Cell") after it.
+// parmeters") before asking for the title and a missing crystal ("No Cell") after it,
+// then a wavelength of 0, which would divide by zero.
 // Throws Error when a data file cannot be read or datahkl.dat cannot be written; the
 // window's lists and the file are then unchanged.
 void calculateIntensities(Redresip& w, const shell::Experiment& rec, platform::Dialogs& dialogs);

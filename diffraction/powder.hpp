@@ -6,6 +6,7 @@
 #pragma once
 
 #include "diffraction/redresip.hpp"
+#include "diffraction/strfact.hpp"
 #include "platform/screen.hpp"
 
 namespace velmor::diffraction {
@@ -20,9 +21,7 @@ void sumpic(Redresip& w, const shell::Experiment& rec, float xc, float ymax);
 // xrd3d.dat cannot be written or loaded.
 void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
 
-// Messages of the refusals above.
-inline constexpr const char* zeroWavelengthMessage =
-    "The wavelength (Lambda) is 0: set it in the Configuration window";
+// Messages of the refusals above (the wavelength's is strfact's).
 inline constexpr const char* zeroSizeMessage = "Cryst Size is 0: give the crystallite size";
 inline constexpr const char* zeroScaleMessage =
     "Pixel Per mm is 0: set the detector diameter in the Configuration window";

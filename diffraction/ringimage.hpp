@@ -43,12 +43,13 @@ class DetectorDisc {
 // bit for bit, as gridIndex(tthgrid, disc.twoTheta(d2), last).
 class RingIndex {
  public:
+  // tthgrid must outlive the index.
   RingIndex(const DetectorDisc& disc, std::span<const float> tthgrid);
   // As gridIndex, for a pixel of the disc; last carries the previous answer's count.
   std::size_t index(float d2, std::size_t& last) const;
 
  private:
-  const DetectorDisc& disc_;
+  DetectorDisc disc_;
   std::span<const float> tthgrid_;
   std::vector<float> reach_;  // reach_[k]: least d2 ≥ 1 whose 2θ reaches tthgrid[k]
 };

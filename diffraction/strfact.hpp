@@ -19,6 +19,10 @@ struct StructureFactor {
 // and coefficients of celmetr; writes cell.fat, the atoms' scattering factors at this 2θ.
 StructureFactor strfact(CrystalState& cell, float lamb, float h, float k, float l);
 
+// What callers show instead of calling strfact with a wavelength of 0.
+inline constexpr const char* zeroWavelengthMessage =
+    "The wavelength (Lambda) is 0: set it in the Configuration window";
+
 // (1 + cos² tth) / (sin² (tth/2) · cos (tth/2)) for tth > 0 (radians), else 0.
 float lorentzPolarisation(float tth);
 

@@ -131,6 +131,14 @@ TEST(CalculateIntensities, RefusalsComeInTheirOrder) {
   EXPECT_EQ(dialogs.shown[0].text, "Face Name");
   EXPECT_EQ(dialogs.shown[1].text, "No Cell");
   EXPECT_FALSE(std::filesystem::exists(data.file("datahkl.dat")));
+
+  // A wavelength of 0 is refused after the title, instead of dividing by it.
+  Bench dark;
+  dark.data.rec().lamb = 0;
+  dark.dialogs.type("title");
+  dark.run();
+  EXPECT_EQ(dark.dialogs.messages(), std::vector<std::string>{zeroWavelengthMessage});
+  EXPECT_FALSE(std::filesystem::exists(dark.data.file("datahkl.dat")));
 }
 
 TEST(CalculateIntensities, NothingStrongEnoughGivesHeaderOnly) {
