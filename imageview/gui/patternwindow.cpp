@@ -278,9 +278,13 @@ void PatternWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool PatternWindow::event(QEvent* event) {
-  // Inside the workbench the window lives in a sub-window, whose size is the window's.
+  // Inside the workbench the window lives in a sub-window, whose size is the window's; it
+  // opens at 4000 x 4000 twips.
   if (event->type() == QEvent::ParentChange)
-    if (QMdiSubWindow* sub = subWindow()) sub->installEventFilter(this);
+    if (QMdiSubWindow* sub = subWindow()) {
+      sub->installEventFilter(this);
+      sub->resize(smallestSize());
+    }
   return QWidget::event(event);
 }
 

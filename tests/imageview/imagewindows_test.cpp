@@ -175,6 +175,12 @@ class ImageWindowsTest : public QObject {
     Bench bench;
     PatternWindow& w = hybrid ? static_cast<PatternWindow&>(bench.hybrid) : bench.model;
     QCOMPARE(w.windowTitle(), caption);
+    // Each window opens at 4000 x 4000 twips.
+    QMdiArea area;
+    QCOMPARE(area.addSubWindow(hybrid ? static_cast<QWidget*>(new HybridWindow(bench.links()))
+                                      : new ModelWindow(bench.links()))
+                 ->size(),
+             QSize(266, 266));
     QCOMPARE((hybrid ? bench.hybridSub : bench.modelSub)->windowTitle(), caption);
     QTEST(child<QLineEdit>(w, "txtcolrstil")->text(), "style");
     QCOMPARE(child<QLineEdit>(w, "txtcolrstil")->accessibleName(), QStringLiteral("Color Style"));
@@ -262,6 +268,22 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(bench.model.txtfil()->text(), QString::fromStdString(bench.path));
     QVERIFY(bench.model.core().ldd);
     QCOMPARE(child<QLabel>(bench.model, "Lablclcd")->text(), QStringLiteral("Heat"));
+  }
+
+  void binaryLoadAndItsRefusal() {
+    Bench bench;
+    const std::string missing = bench.dir.filePath(QStringLiteral("none.bin")).toStdString();
+    QVERIFY_THROWS_EXCEPTION(Error, bench.hybrid.loadbin(missing));
+    QVERIFY(!bench.hybrid.core().ldd && !bench.shared.l);
+    // 400 x 300 pixels of 2 bytes, the first one 01 2C = 300.
+    const std::string path = bench.dir.filePath(QStringLiteral("image.bin")).toStdString();
+    std::string bytes(2 * 400 * 300, '\0');
+    bytes[0] = 0x01, bytes[1] = 0x2C;
+    std::ofstream(path, std::ios::binary) << bytes;
+    bench.hybrid.loadbin(path);
+    QVERIFY(bench.hybrid.core().ldd && bench.shared.l);
+    QCOMPARE(bench.hybrid.core().patrn.at(1, 1), 300.0f);
+    QCOMPARE(imageScale(bench.hybrid), QRectF(QPointF(1, 1), QPointF(400, 300)));
   }
 
   void shortDragBeepsAndDoesNotZoom() {
