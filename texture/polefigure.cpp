@@ -40,11 +40,15 @@ bool PoleFigure::refuse(const std::string& message) {
 
 void PoleFigure::datain(float xa, float ya, float za, float xb, float yb, float zb, float xc,
                         float yc, float zc, std::int32_t inspgr) {
+  takein(xa, ya, za, xb, yb, zb, xc, yc, zc, inspgr);
+}
+
+bool PoleFigure::takein(float xa, float ya, float za, float xb, float yb, float zb, float xc,
+                        float yc, float zc, std::int32_t inspgr) {
   const auto system = crystsys(inspgr);
-  if (!system) {
-    refuse("Space group " + std::to_string(inspgr) + " is outside 1-230: crystal not taken in");
-    return;
-  }
+  if (!system)
+    return refuse("Space group " + std::to_string(inspgr) +
+                  " is outside 1-230: crystal not taken in");
   // Only a missing file keeps the old operators and still takes the crystal in.
   crystal::Generators read = ops;
   if (rec_.symdir.empty()) {
@@ -57,8 +61,7 @@ void PoleFigure::datain(float xa, float ya, float za, float xb, float yb, float 
       try {
         read = crystal::readGenerators(path, system->representative);
       } catch (const Error& e) {
-        refuse(std::string(e.what()) + "\nCrystal not taken in");
-        return;
+        return refuse(std::string(e.what()) + "\nCrystal not taken in");
       }
     }
   }
@@ -70,6 +73,7 @@ void PoleFigure::datain(float xa, float ya, float za, float xb, float yb, float 
   pfc = {xc, yc, zc};
   basis = recbas(pfa, pfb, pfc);
   cellin = -1;
+  return true;
 }
 
 bool PoleFigure::takeNewGrid() {
@@ -159,7 +163,9 @@ void PoleFigure::calcpol(PoleDensityReceiver& to) {
     fields.txthpl = leadingBlankText(pfh[r]);
     fields.txtkpl = leadingBlankText(pfk[r]);
     fields.txtlpl = leadingBlankText(pfl[r]);
+    if (onReflection) onReflection();
     computeProfile();
+    if (onProfile) onProfile();
     for (std::size_t k = 0; k < grid.pfprof.size(); ++k)
       to.indatapol(float(r + 1), float(k + 1), grid.pfprof[k]);
   }

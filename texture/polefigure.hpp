@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class PoleFigure : public crystal::CellVectorReceiver {
   // 1..230 is reported and leaves everything as it was.
   void datain(float xa, float ya, float za, float xb, float yb, float zb, float xc, float yc,
               float zc, std::int32_t inspgr) override;
+  // The same, telling whether the crystal was taken in (false when refused).
+  bool takein(float xa, float ya, float za, float xb, float yb, float zb, float xc, float yc,
+              float zc, std::int32_t inspgr);
 
   // "Restart IPF": an empty grid at the resolution of txtresl. False when refused.
   bool resetpol();
@@ -58,6 +62,9 @@ class PoleFigure : public crystal::CellVectorReceiver {
   // Throws velmor::Error, with nothing handed over for the failing reflection, when one
   // of the reflections has no profile (indices 0 0 0).
   void calcpol(PoleDensityReceiver& to);
+  // Called by calcpol for each reflection once txthpl, txtkpl, txtlpl name it, and again
+  // once its profile is in the grid, so that a window can show both as it goes.
+  std::function<void()> onReflection, onProfile;
 
   PoleFigureFields fields;
 

@@ -1,0 +1,261 @@
+#include "texture/gui/polefigurewindow.hpp"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+
+#include "common/error.hpp"
+#include "platform/twips.hpp"
+#include "texture/ipfdrawing.hpp"
+#include "texture/profileplot.hpp"
+#include "texture/stereoprojection.hpp"
+
+namespace velmor::texture {
+
+using platform::pixels;
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height) {
+  return {pixels(left), pixels(top), pixels(width), pixels(height)};
+}
+
+// The places leave each caption the room it takes in a small sans-serif font; where the
+// desktop's font is wider, the caption's font shrinks until the whole caption fits.
+void fitCaption(QWidget* control, const QString& caption, int padding) {
+  QFont font = control->font();
+  const auto fits = [&] {
+    return QFontMetrics(font).horizontalAdvance(caption) + padding <= control->width();
+  };
+  if (fits()) return;
+  while (font.pointSizeF() > 6 && !fits()) font.setPointSizeF(font.pointSizeF() - 0.5);
+  control->setFont(font);
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                 int width, int height = 255) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(twipsRect(left, top, width, height));
+  return label;
+}
+
+QLabel* addCaption(QWidget* parent, const char* name, const QString& text, int left, int top,
+                   int width) {
+  QLabel* label = addLabel(parent, name, text, left, top, width);
+  fitCaption(label, text, 0);
+  return label;
+}
+
+// The arrows, as (x1, y1, x2, y2) in twips of the window.
+constexpr int arrows[][4] = {
+    {2040, 2880, 1320, 2880}, {2040, 3120, 2040, 2880}, {2160, 3000, 2040, 3120},
+    {1920, 3000, 2040, 3120}, {5280, 240, 4680, 240},   {4800, 120, 4680, 240},
+    {4800, 360, 4680, 240},   {7800, 120, 6960, 120},   {7800, 120, 7800, 360},
+    {7920, 240, 7800, 360},   {7680, 240, 7800, 360},
+};
+
+}  // namespace
+
+QPoint PoleFigureWindow::openingPosition() {
+  return {pixels(3780), pixels(2355)};
+}
+
+QSize PoleFigureWindow::openingSize() {
+  return {pixels(10830), pixels(6450)};
+}
+
+QSize PoleFigureWindow::normalSize() {
+  return {pixels(10795), pixels(6535)};
+}
+
+PoleFigureWindow::PoleFigureWindow(const shell::Experiment& rec,
+                                   const shell::SharedSettings& shared,
+                                   const platform::Screen& screen, QWidget* parent)
+    : QWidget(parent),
+      picPole_(addArea("PicPole", 2520, 120, 2175, 2175)),
+      pic3d_(addArea("Pic3d", 5040, 360, 5535, 5655)),
+      picppol_(addArea("Picppol", 120, 3120, 4575, 1935)),
+      pictask_(addArea("pictask", 240, 5640, 4455, 255)),
+      shared_(shared),
+      screen_(screen),
+      model_(rec, screen.dialogs, screen.picker, pictask_->canvas()) {
+  setObjectName(QStringLiteral("polefigr"));
+  setWindowTitle(QStringLiteral("PF & IPF"));
+  PoleFigureFields& f = model_.fields;
+
+  addCaption(this, "Label1", QStringLiteral("Cryst Syst"), 120, 120, 840)
+      ->setBuddy(addField("txtsymtr", f.txtsymtr, 960, 120, 1440));
+  addCaption(this, "Label5", QStringLiteral("Resolution"), 120, 480, 840)
+      ->setBuddy(addField("txtresl", f.txtresl, 960, 480, 420));
+  connect(addButton("cmdresl", "Restart IPF", 1440, 480, 1080, 345), &QPushButton::clicked, this,
+          &PoleFigureWindow::restartIpf);
+  addField("txth", f.txth, 120, 840, 330);
+  addField("txtk", f.txtk, 480, 840, 330);
+  addField("txtl", f.txtl, 840, 840, 330);
+  connect(addButton("cmdsympic", "Pref Pole", 1200, 840, 1080, 345), &QPushButton::clicked, this,
+          &PoleFigureWindow::prefPole);
+
+  // One label names both peak fields: the width beside txtw, "Peak Max" wrapped down
+  // beside txtrcero. Character 186 of the single-byte set is the raised o, U+00BA.
+  const QString width = QStringLiteral("Peak Width  (") + QChar(0xBA) + QStringLiteral(")");
+  QLabel* label2 = addLabel(this, "Label2", width + QString(35, u' ') + QStringLiteral("Peak Max"),
+                            120, 1320, 1455, 735);
+  QFont small(QStringLiteral("Arial"));
+  small.setPointSizeF(8.25);
+  label2->setFont(small);
+  label2->setWordWrap(true);
+  label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QLineEdit* txtw = addField("txtw", f.txtw, 1560, 1320, 720);
+  txtw->setAccessibleName(width);
+  label2->setBuddy(txtw);
+  addField("txtrcero", f.txtrcero, 1560, 1680, 720)->setAccessibleName(QStringLiteral("Peak Max"));
+
+  addCaption(this, "Label7", QStringLiteral("Rotation"), 120, 2280, 840)
+      ->setBuddy(addField("txtfigrot", f.txtfigrot, 960, 2280, 720));
+  addCaption(this, "Label4", QStringLiteral("Pole Figure(s)"), 240, 2760, 1080);
+  txtangl_ = new QLineEdit(this);
+  txtangl_->setObjectName(QStringLiteral("txtangl"));
+  txtangl_->setGeometry(twipsRect(3720, 2880, 975, 240));
+  addCaption(this, "Anglb", QStringLiteral("AnglPos"), 3000, 2880, 720)->setBuddy(txtangl_);
+
+  connect(addButton("cmdpolf", "Selected PF", 120, 5160, 1080, 375), &QPushButton::clicked, this,
+          &PoleFigureWindow::selectedPf);
+  addField("txthpl", f.txthpl, 1200, 5160, 330);
+  addField("txtkpl", f.txtkpl, 1560, 5160, 330);
+  addField("txtlpl", f.txtlpl, 1920, 5160, 330);
+  addCaption(this, "Label6", QStringLiteral("or"), 2520, 5160, 360);
+  cmdxrd_ = addButton("cmdxrd", "All PF and XRD", 3000, 5160, 1695, 375);
+  cmdxrd_->setEnabled(false);
+  connect(cmdxrd_, &QPushButton::clicked, this, &PoleFigureWindow::allPfAndXrd);
+  addCaption(this, "Label3", QStringLiteral("Inverse Pole Figure"), 5400, 120, 1560);
+
+  connect(picppol_, &platform::CanvasWidget::pointerMoved, this, [this](double x, double, int) {
+    txtangl_->setText(QString::fromStdString(profileAngle(x, plottedBins_)));
+  });
+  model_.onReflection = [this] { showFields(); };
+  model_.onProfile = [this] { plotProfile(); };
+
+  // Before a crystal gives PicPole its circle, the load-time map already fills the disc.
+  picPole_->canvas().setScale(-2, 2, 2, -2);
+  restartIpf();
+}
+
+QLineEdit* PoleFigureWindow::addField(const char* name, std::string& text, int left, int top,
+                                      int width) {
+  auto* edit = new QLineEdit(QString::fromStdString(text), this);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setAccessibleName(QString::fromLatin1(name));
+  edit->setGeometry(twipsRect(left, top, width, 285));
+  connect(edit, &QLineEdit::textChanged, this,
+          [&text](const QString& now) { text = now.toStdString(); });
+  fields_.emplace_back(edit, &text);
+  return edit;
+}
+
+QPushButton* PoleFigureWindow::addButton(const char* name, const char* caption, int left, int top,
+                                         int width, int height) {
+  auto* button = new QPushButton(QString::fromLatin1(caption), this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(twipsRect(left, top, width, height));
+  fitCaption(button, button->text(), pixels(150));
+  return button;
+}
+
+platform::CanvasWidget* PoleFigureWindow::addArea(const char* name, int left, int top, int width,
+                                                  int height) {
+  auto* area = new platform::CanvasWidget(QString::fromLatin1(name), this);
+  area->setGeometry(twipsRect(left, top, width, height));
+  // Drawing starts before the area is first shown, so the picture takes its size now.
+  area->canvas().resize(area->width(), area->height());
+  return area;
+}
+
+void PoleFigureWindow::showFields() {
+  for (auto& [edit, text] : fields_) {
+    const QString now = QString::fromStdString(*text);
+    if (edit->text() != now) {
+      edit->setText(now);
+      edit->repaint();
+    }
+  }
+}
+
+void PoleFigureWindow::plotProfile() {
+  drawProfile(model_.grid, picppol_->canvas());
+  plottedBins_ = model_.grid.nbin;
+}
+
+void PoleFigureWindow::datain(float xa, float ya, float za, float xb, float yb, float zb, float xc,
+                              float yc, float zc, std::int32_t inspgr) {
+  // A refused crystal leaves the one before it, and the picture, as they were.
+  if (!model_.takein(xa, ya, za, xb, yb, zb, xc, yc, zc, inspgr)) return;
+  showFields();
+  drawPoleCircle(picPole_->canvas());
+  prxstr();
+}
+
+void PoleFigureWindow::prxstr() {
+  texture::prxstr(model_.basis, picPole_->canvas());
+  picPole_->canvas().refresh();
+}
+
+void PoleFigureWindow::setTexturedModel(diffraction::Redresip& redresip,
+                                        diffraction::TexturedState& textured,
+                                        const diffraction::RedresipLinks& links) {
+  redresip_ = &redresip;
+  textured_ = &textured;
+  links_.emplace(links);
+  cmdxrd_->setEnabled(true);
+}
+
+void PoleFigureWindow::restartIpf() {
+  if (!model_.resetpol()) return;
+  model_.pfdone = 0;
+  showIpf();
+}
+
+void PoleFigureWindow::prefPole() {
+  if (model_.addpole()) showIpf();
+}
+
+void PoleFigureWindow::showIpf() {
+  drawipf(model_.grid, pic3d_->canvas(), picPole_->canvas(), pictask_->canvas());
+  for (auto* area : {pic3d_, picPole_, pictask_}) area->canvas().refresh();
+}
+
+void PoleFigureWindow::selectedPf() {
+  if (model_.polprof()) plotProfile();
+}
+
+void PoleFigureWindow::allPfAndXrd() {
+  if (!links_) return;
+  try {
+    if (shared_.expressCalc)
+      diffraction::textrpol(*redresip_, *textured_, model_, *links_, screen_);
+    else
+      diffraction::textrpolpres(*redresip_, *textured_, model_, *links_, screen_);
+  } catch (const Error& e) {
+    screen_.dialogs.message(e.what());
+  }
+}
+
+bool PoleFigureWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+  if (sub != nullptr && event->type() == QEvent::Resize &&
+      !(sub->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
+      sub->size() != normalSize())
+    sub->resize(normalSize());
+  return QWidget::eventFilter(watched, event);
+}
+
+void PoleFigureWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  for (const auto& a : arrows)
+    painter.drawLine(pixels(a[0]), pixels(a[1]), pixels(a[2]), pixels(a[3]));
+}
+
+}  // namespace velmor::texture

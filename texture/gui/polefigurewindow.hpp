@@ -1,0 +1,92 @@
+// The pole-figure window polefigr ("PF & IPF"): the fields of the pole-figure model, its
+// buttons, the inverse pole figure as a stereographic map (PicPole) and as a surface
+// (Pic3d), the profile of the selected reflection (Picppol) and its own progress strip
+// (pictask). The model and the drawings are the core's; the window reads fields, calls it
+// and shows what it drew.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "diffraction/textured/textrpol.hpp"
+#include "platform/qt/canvaswidget.hpp"
+#include "platform/screen.hpp"
+#include "shell/experiment.hpp"
+#include "texture/polefigure.hpp"
+
+namespace velmor::texture {
+
+class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
+  Q_OBJECT
+
+ public:
+  // The window's load: an empty grid at the initial resolution, drawn.
+  PoleFigureWindow(const shell::Experiment& rec, const shell::SharedSettings& shared,
+                   const platform::Screen& screen, QWidget* parent = nullptr);
+
+  // The Cell window's hand-off: takes the crystal in, then draws the pole-figure circle
+  // and the standard projection.
+  void datain(float xa, float ya, float za, float xb, float yb, float zb, float xc, float yc,
+              float zc, std::int32_t inspgr) override;
+
+  // The Reciprocal Lattice window's textured model, which "All PF and XRD" runs; the
+  // button stays disabled until it is given.
+  void setTexturedModel(diffraction::Redresip& redresip, diffraction::TexturedState& textured,
+                        const diffraction::RedresipLinks& links);
+
+  // The model the textured model hands its reflections to.
+  PoleFigure& model() { return model_; }
+  // Draws the standard projection of the current crystal on PicPole.
+  void prxstr();
+
+  // The buttons.
+  void restartIpf();
+  void prefPole();
+  void selectedPf();
+  void allPfAndXrd();
+
+  // The sub-window's place and size when it opens, and the outer size it keeps in normal
+  // state.
+  static QPoint openingPosition();
+  static QSize openingSize();
+  static QSize normalSize();
+
+ protected:
+  // Watches its sub-window: in normal state every resize returns to normalSize().
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The arrows from "Pole Figure(s)" and "Inverse Pole Figure" to their drawings.
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QLineEdit* addField(const char* name, std::string& text, int left, int top, int width);
+  QPushButton* addButton(const char* name, const char* caption, int left, int top, int width,
+                         int height);
+  platform::CanvasWidget* addArea(const char* name, int left, int top, int width, int height);
+  void showFields();
+  void showIpf();
+  void plotProfile();
+
+  platform::CanvasWidget* picPole_;
+  platform::CanvasWidget* pic3d_;
+  platform::CanvasWidget* picppol_;
+  platform::CanvasWidget* pictask_;
+  const shell::SharedSettings& shared_;
+  platform::Screen screen_;
+  PoleFigure model_;
+
+  std::vector<std::pair<QLineEdit*, std::string*>> fields_;
+  QLineEdit* txtangl_ = nullptr;
+  QPushButton* cmdxrd_ = nullptr;
+  int plottedBins_ = 0;  // bins of the profile on Picppol, for the pointer readout
+
+  diffraction::Redresip* redresip_ = nullptr;
+  diffraction::TexturedState* textured_ = nullptr;
+  std::optional<diffraction::RedresipLinks> links_;
+};
+
+}  // namespace velmor::texture
