@@ -1,5 +1,7 @@
 // velmor: starts the workbench. With --screenshot FILE it starts, saves a picture of the
 // main window to FILE and ends, which also works without a display (offscreen platform).
+// With a subcommand first (velmor model ..., velmor --help) it runs the batch command,
+// which needs no display and creates no application.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -7,11 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "batch/batch.hpp"
 #include "shell/gui/mainwindow.hpp"
 
 namespace {
 
-const char* const usage = "usage: velmor [--screenshot FILE]\n";
+const char* const usage =
+    "usage: velmor [--screenshot FILE]   (velmor --help for the batch commands)\n";
 
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -24,6 +28,7 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc > 1 && velmor::batch::isBatchCommand(argv[1])) return velmor::batch::runMain(argc, argv);
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets Velmor up on Debian 12 (run as root) and then starts it or runs its tests.
 #   tools/setup.sh run    install what is missing, build (Release), start the workbench
-#                         in the bundled data/ folder
+#                         in the bundled data/ folder; without a display, compute the model
+#                         image there with `velmor model` instead
 #   tools/setup.sh test   install what is missing, build (Release), run every test
 # Both are idempotent: with nothing changed they only check and rebuild nothing.
 set -euo pipefail
@@ -42,9 +43,10 @@ cd "$root/data"
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec "$build/velmor"
 fi
-shot="$build/velmor-screen.png"
 echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): the Velmor workbench"
-echo "needs a graphical session. Started it off-screen instead and saved a picture of it."
-QT_QPA_PLATFORM=offscreen "$build/velmor" --screenshot "$shot" 2>/dev/null
-echo "Picture of the workbench: $shot"
-echo "To use it here, start it under a virtual display: cd data && xvfb-run ../build/velmor"
+echo "needs a graphical session. Computing the textured model image with the batch command"
+echo "instead: the start-up crystal (platinum) with one preferred pole 1 1 1, start-up geometry."
+"$build/velmor" model --png xrd3d.png
+echo "Model image (text detector image): $root/data/xrd3d.dat"
+echo "Its picture (PNG):                 $root/data/xrd3d.png"
+echo "More: $build/velmor --help. The workbench here: cd data && xvfb-run ../build/velmor"

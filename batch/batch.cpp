@@ -1,0 +1,200 @@
+#include "batch/batch.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "batch/commands.hpp"
+#include "batch/outputs.hpp"
+#include "batch/session.hpp"
+#include "common/error.hpp"
+
+namespace velmor::batch {
+namespace {
+
+struct Option {
+  OptionSpec spec;
+  const char* arg;  // what its value is, for the help text
+  const char* help;
+};
+
+struct Command {
+  const char* name;
+  const char* synopsis;
+  const char* summary;
+  std::vector<Option> options;
+  void (*run)(const Arguments&, Io&);
+};
+
+const std::vector<Option>& commonHelp() {
+  static const std::vector<Option> options = {
+      {{"--config"}, "FILE", "experiment configuration file, as the workbench saves it"},
+      {{"--data"}, "DIR", "data folder (default the bundled one)"},
+      {{"--box"}, "H1:H2,K1:K2,L1:L2", "hkl scan box (default -3:3,-3:3,-3:3)"},
+      {{"--lambda"}, "A", "wavelength in angstrom (default 0.97354)"},
+      {{"--size"}, "A", "crystallite size in angstrom (default 80)"},
+      {{"--broadening"}, "DEG", "instrumental broadening in degrees 2theta (default 0.02)"},
+      {{"--upper-half"}, "on|off", "model only the rows above the beam centre (default on)"},
+      {{"--help", false}, "", "this text"},
+  };
+  return options;
+}
+
+const std::vector<Command>& commandTable() {
+  static const std::vector<Command> table = {
+      {"lines",
+       "[CELL] [options]",
+       "the reflection list of the crystal in the layout of datahkl.dat",
+       {{{"--title"}, "TEXT", "first line of the list (default empty)"},
+        {{"-o"}, "FILE", "output file (default datahkl.dat)"}},
+       lines},
+      {"powder",
+       "[CELL] [options]",
+       "the 9000-point powder profile as .xy; with --image, the ring image",
+       {{{"-o"}, "FILE", "profile file (default powder.xy)"},
+        {{"--image"}, "FILE", "ring image as a text detector image"},
+        {{"--png"}, "FILE", "picture of the ring image (needs --image)"},
+        {{"--style"}, "N", "colour style of the picture, 1..16 (default 1)"},
+        {{"--points"}, "N", "blocks along the picture's longer side (default 200)"}},
+       powder},
+      {"model",
+       "[CELL] [--pole H,K,L[:WIDTH[:HEIGHT]]]... [options]",
+       "the textured model image from preferred poles",
+       {{{"--pole", true, true},
+         "H,K,L[:W[:H]]",
+         "preferred pole with width (default 3) and height (default 1);\n"
+         "repeatable; without any, one pole 1,1,1:3:1"},
+        {{"--resolution"}, "R", "resolution of the pole figure (default 280)"},
+        {{"--rotation"}, "DEG", "rotation of the pole figure (default 0)"},
+        {{"--exact", false}, "", "exact peaks at every pixel (Express Calc off)"},
+        {{"-o"}, "FILE", "model image (default xrd3d.dat)"},
+        {{"--png"}, "FILE", "picture of the model image"},
+        {{"--style"}, "N", "colour style of the picture, 1..16 (default 1)"},
+        {{"--points"}, "N", "blocks along the picture's longer side (default 200)"}},
+       model},
+      {"integrate",
+       "IMAGE [options]",
+       "the azimuthal integration of a detector image as .xy text",
+       {{{"--binary", false}, "", "the image is binary (16-bit big-endian), not text"},
+        {{"--per-radius", false}, "", "each ring sum divided by its radius"},
+        {{"-o"}, "FILE", "output file (default integration.xy)"}},
+       integrate},
+      {"centre",
+       "--points \"X,Y X,Y ...\" [options]",
+       "the beam centre from points on one Debye ring, printed as X Y",
+       {{{"--points"}, "\"X,Y ...\"", "at least 3 pixel positions on the ring"}},
+       centre},
+      {"render",
+       "IMAGE [options]",
+       "a detector image painted as the Hybrid window paints it, as PNG",
+       {{{"--binary", false}, "", "the image is binary (16-bit big-endian), not text"},
+        {{"--style"}, "N", "colour style, 1..16 (default 3)"},
+        {{"--points"}, "N", "blocks along the longer side (default 200)"},
+        {{"-o"}, "FILE", "output file (default IMAGE's name with .png)"}},
+       render},
+  };
+  return table;
+}
+
+// "  NAME ARG" padded to one column, then the help; its further lines under the first.
+void printRow(std::ostream& out, const std::string& left, const std::string& help,
+              std::size_t column = 28) {
+  std::string row = "  " + left;
+  row.resize(std::max(row.size() + 1, column), ' ');
+  for (char c : help) {
+    row += c;
+    if (c == '\n') row.append(column, ' ');
+  }
+  out << row << '\n';
+}
+
+void printOptions(std::ostream& out, const std::vector<Option>& options) {
+  for (const Option& o : options)
+    printRow(out, o.spec.name + (*o.arg != '\0' ? std::string(" ") + o.arg : ""), o.help);
+}
+
+void printHelp(std::ostream& out) {
+  out << "usage: velmor [--screenshot FILE]      start the workbench\n"
+         "       velmor COMMAND [options]        compute without windows\n\ncommands:\n";
+  for (const Command& c : commandTable()) printRow(out, c.name, c.summary, 13);
+  out << "\n'velmor COMMAND --help' describes a command and its options.\n"
+         "Exit status: 0 done, 1 bad input (the message names the file), 2 bad command line.\n";
+}
+
+void printHelp(const Command& c, std::ostream& out) {
+  out << "usage: velmor " << c.name << ' ' << c.synopsis << "\n\n" << c.summary << "\n\n";
+  if (std::string_view(c.synopsis).starts_with("[CELL]"))
+    out << "CELL is a cell file; without one, the Cell window's start-up crystal (platinum).\n\n";
+  out << "options:\n";
+  printOptions(out, c.options);
+  out << "common options:\n";
+  printOptions(out, commonHelp());
+}
+
+std::string describe(const Error& e) {
+  std::string text = "velmor: ";
+  if (!e.file().empty()) {
+    text += e.file();
+    if (e.line() > 0) text += ", line " + std::to_string(e.line());
+    text += ": ";
+  }
+  std::string message = e.message();
+  for (char& c : message)
+    if (c == '\n') c = ' ';
+  return text + message;
+}
+
+}  // namespace
+
+bool isBatchCommand(std::string_view arg) {
+  return arg != "--screenshot";
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::string& dataFolder) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    printHelp(args.empty() ? err : out);
+    return args.empty() ? 2 : 0;
+  }
+  const Command* command = nullptr;
+  for (const Command& c : commandTable())
+    if (args[0] == c.name) command = &c;
+  if (command == nullptr) {
+    err << "velmor: unknown command " << args[0] << "\n";
+    printHelp(err);
+    return 2;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const std::string& a : rest) {
+    if (a == "--") break;
+    if (a == "--help" || a == "-h") {
+      printHelp(*command, out);
+      return 0;
+    }
+  }
+  std::vector<OptionSpec> specs;
+  for (const Option& o : command->options) specs.push_back(o.spec);
+  for (const Option& o : commonHelp()) specs.push_back(o.spec);
+  Io io{out, err, dataFolder};
+  try {
+    command->run(Arguments(rest, specs), io);
+    return 0;
+  } catch (const UsageError& e) {
+    err << "velmor " << command->name << ": " << e.what() << "\n"
+        << "Try 'velmor " << command->name << " --help'.\n";
+    return 2;
+  } catch (const Error& e) {
+    err << describe(e) << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "velmor: not enough memory\n";
+    return 1;
+  }
+}
+
+int runMain(int argc, char* argv[]) {
+  cleanUpOnSignals();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return run(args, std::cout, std::cerr, bundledDataFolder());
+}
+
+}  // namespace velmor::batch

@@ -1,0 +1,30 @@
+// velmor centre: "Calc Beam Center" from points on one Debye ring, starting at the
+// configured centre; prints the centre found.
+#include "batch/commands.hpp"
+#include "batch/session.hpp"
+#include "common/numbers.hpp"
+#include "imageview/beamcentre.hpp"
+
+namespace velmor::batch {
+
+void centre(const Arguments& args, Io& io) {
+  if (!args.operands().empty()) throw UsageError("unexpected operand " + args.operands()[0]);
+  if (!args.has("--points")) throw UsageError("missing --points \"X,Y X,Y ...\"");
+  Session session(args, io.dataFolder);
+  imageview::RingPoints points;
+  for (const std::string& pair : split(args.text("--points"), ' ')) {
+    if (pair.empty()) continue;
+    const std::vector<std::string> xy = split(pair, ',');
+    if (xy.size() != 2) throw UsageError("--points takes X,Y pairs, not '" + pair + "'");
+    const auto x = static_cast<float>(strictNumber(xy[0], "--points"));
+    const auto y = static_cast<float>(strictNumber(xy[1], "--points"));
+    if (!imageview::addRingPoint(points, x, y, session.screen.dialogs))
+      throw UsageError("--points takes at most " + std::to_string(imageview::maxRingPoints) +
+                       " points");
+  }
+  if (!imageview::calcBeamCentre(points, session.rec(), session.screen.dialogs))
+    throw UsageError("--points needs at least 3 points on the ring");
+  io.out << generalText(session.rec().xc) << ' ' << generalText(session.rec().yc) << '\n';
+}
+
+}  // namespace velmor::batch

@@ -1,0 +1,50 @@
+#include "batch/session.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/error.hpp"
+#include "shell/configfile.hpp"
+
+namespace velmor::batch {
+
+Session::Session(const Arguments& args, const std::string& defaultDataFolder)
+    : dataFolder(args.text("--data", defaultDataFolder)) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dataFolder, ec))
+    throw Error("The data folder does not exist", dataFolder);
+  start = shell::startUp(dataFolder);
+  if (args.has("--config")) {
+    const std::string config = args.text("--config");
+    try {
+      shell::cnfgload(config, start.config, start.rec);
+    } catch (const Error& e) {
+      // Only the check of the first label reports without the file ("wrong format").
+      if (!e.file().empty()) throw;
+      throw Error(e.message(), config, 1);
+    }
+  }
+  if (args.has("--lambda")) {
+    if (!(strictNumber(args.text("--lambda"), "--lambda") > 0))
+      throw UsageError("--lambda needs a wavelength above 0");
+    start.config.txtlambd = args.text("--lambda");
+    shell::applyConfig(start.config, start.rec);
+  }
+  if (args.has("--upper-half")) {
+    const std::string half = args.text("--upper-half");
+    if (half != "on" && half != "off") throw UsageError("--upper-half takes on or off");
+    start.shared.upHalf = half == "on";
+  }
+}
+
+std::string bundledDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "data";
+  const std::filesystem::path dir = exe.parent_path();
+  for (const std::filesystem::path& candidate : {dir.parent_path() / "data", dir / "data"})
+    if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
+  return (dir.parent_path() / "data").string();
+}
+
+}  // namespace velmor::batch

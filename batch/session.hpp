@@ -1,0 +1,31 @@
+// The experiment a subcommand computes with: the workbench's start-up values in the data
+// folder, then an experiment configuration file (--config), then the options that
+// override single settings (--lambda, --upper-half).
+#pragma once
+
+#include <string>
+
+#include "batch/arguments.hpp"
+#include "batch/batchscreen.hpp"
+#include "shell/applyconfig.hpp"
+
+namespace velmor::batch {
+
+struct Session {
+  // Throws UsageError for a malformed option value and Error for a missing data folder or
+  // an unreadable or malformed configuration file.
+  Session(const Arguments& args, const std::string& defaultDataFolder);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  std::string dataFolder;
+  shell::StartupState start;  // rec, shared settings, configuration texts
+  BatchScreen screen;
+
+  shell::Experiment& rec() { return start.rec; }
+};
+
+// The data folder beside the program: <dir>/../data for <dir>/velmor, else <dir>/data.
+std::string bundledDataFolder();
+
+}  // namespace velmor::batch

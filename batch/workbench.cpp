@@ -1,0 +1,78 @@
+#include "batch/workbench.hpp"
+
+#include <filesystem>
+
+#include "common/error.hpp"
+#include "common/textfile.hpp"
+#include "crystal/cellfile.hpp"
+#include "diffraction/powder.hpp"
+
+namespace velmor::batch {
+namespace {
+
+// "--box H1:H2,K1:K2,L1:L2" into the "HKL scan" fields.
+void setBox(diffraction::HklFields& hkl, const std::string& text) {
+  const std::vector<std::string> axes = split(text, ',');
+  std::vector<std::string> ends;
+  for (const std::string& axis : axes) {
+    const std::vector<std::string> range = split(axis, ':');
+    if (range.size() == 2) ends.insert(ends.end(), range.begin(), range.end());
+  }
+  if (axes.size() != 3 || ends.size() != 6)
+    throw UsageError("--box takes H1:H2,K1:K2,L1:L2, not '" + text + "'");
+  for (const std::string& end : ends) strictNumber(end, "--box");
+  hkl.h1txt = ends[0];
+  hkl.h2txt = ends[1];
+  hkl.k1txt = ends[2];
+  hkl.k2txt = ends[3];
+  hkl.l1txt = ends[4];
+  hkl.l2txt = ends[5];
+}
+
+}  // namespace
+
+Workbench::Workbench(Session& session, const Arguments& args)
+    : polefigr(session.rec(), session.screen.dialogs, session.screen.picker, pictask_),
+      session_(session),
+      work_(session.dataFolder),
+      handoff_(w.cell, session.rec()),
+      uncell_({handoff_, polefigr, view_}) {
+  if (args.has("--box")) setBox(w.hkl, args.text("--box"));
+  if (args.has("--broadening")) {
+    if (strictNumber(args.text("--broadening"), "--broadening") < 0)
+      throw UsageError("--broadening needs a width of 0 or more");
+    diffraction::setTxtbri(w, args.text("--broadening"));
+  }
+  if (args.has("--size")) {
+    if (!(strictNumber(args.text("--size"), "--size") > 0))
+      throw UsageError("--size needs a crystallite size above 0");
+    diffraction::setTxtcrsz(w, args.text("--size"));
+  }
+}
+
+void Workbench::loadCell(const std::string& path) {
+  // The reader's own Error names the line; the Cell window shows only "Wrong Format".
+  if (!path.empty()) crystal::readCellFile(path);
+  BatchDialogs& dialogs = session_.screen.dialogs;
+  const std::size_t before = dialogs.messages.size();
+  const platform::Screen screen = session_.screen.screen();
+  const bool committed = path.empty() ? uncell_.ok(session_.dataFolder, screen)
+                                      : uncell_.ldcell(path, session_.dataFolder, screen);
+  if (!committed || !w.cell.cellok || dialogs.messages.size() != before)
+    throw Error(dialogs.last("The crystal could not be handed over"),
+                path.empty() ? session_.dataFolder : path);
+  cellFile_ = path;
+  session_.rec().symdir = work_.path();
+}
+
+std::string Workbench::written(const std::string& name, const std::string& missing) const {
+  const std::string path = work_.file(name);
+  if (!std::filesystem::exists(path)) throw Error(session_.screen.dialogs.last(missing), cellFile_);
+  return readWholeFile(path);
+}
+
+diffraction::RedresipLinks Workbench::links() {
+  return {session_.rec(), session_.start.shared, cut1d_, model_, picprogr_};
+}
+
+}  // namespace velmor::batch

@@ -1,0 +1,29 @@
+// The profile text the batch command writes (.xy): '#' comment lines, then one point per
+// line, 2θ in degrees and the intensity, as general number text separated by a blank;
+// lines end in CR LF like every file of the program.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "batch/batchscreen.hpp"
+#include "crystal/crystal.hpp"
+#include "shell/experiment.hpp"
+
+namespace velmor::batch {
+
+std::string xyText(const std::vector<std::string>& comments, std::span<const float> twoTheta,
+                   std::span<const float> intensity);
+
+// "# geometry: ..." for the record: wavelength, distance, detector, pixel scale and centre.
+std::string geometryComment(const shell::Experiment& rec);
+
+// "crystal: ..." naming the cell file, space group, lattice and number of atoms.
+std::string crystalComment(const std::string& cellFile, const crystal::Crystal& crystal);
+
+// Prints the messages the cores showed during a successful run as warnings.
+void printWarnings(const BatchDialogs& dialogs, std::ostream& err);
+
+}  // namespace velmor::batch

@@ -1,0 +1,547 @@
+// The batch command end to end on a 120 × 120 detector: each subcommand's files against
+// what the cores give when driven as the windows drive them, the exit statuses and
+// messages of bad command lines and bad input, and outputs that appear whole or not at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "batch/batch.hpp"
+#include "batch/batchscreen.hpp"
+#include "batch/workbench.hpp"
+#include "common/numbers.hpp"
+#include "common/textfile.hpp"
+#include "crystal/uncell.hpp"
+#include "diffraction/cellhandoff.hpp"
+#include "diffraction/intensitylist.hpp"
+#include "diffraction/powder.hpp"
+#include "diffraction/textured/textrpol.hpp"
+#include "imageview/beamcentre.hpp"
+#include "imageview/cuts.hpp"
+#include "imageview/imageload.hpp"
+#include "imageview/ringangle.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "shell/configfile.hpp"
+
+namespace velmor::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source = VELMOR_SOURCE_DIR;
+const std::string dataFolder = (source / "data").string();
+const std::string fixtures = (source / "tests/batch/fixtures").string();
+const std::string cell = fixtures + "/platinum.cel";
+const std::string config = fixtures + "/small.cfg";
+
+// A fresh folder for a test's outputs, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    static int serial = 0;
+    path_ = fs::temp_directory_path() /
+            ("velmor-batch-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::create_directories(path_);
+  }
+  ~Folder() { fs::remove_all(path_); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path_))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result velmor(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = run(args, out, err, dataFolder);
+  return {status, out.str(), err.str()};
+}
+
+// The core run the windows make: start-up, the small configuration, the cell loaded in
+// the Cell window (or its start-up crystal committed with Ok) and handed over; the
+// calculations then write into `scratch`.
+struct Core {
+  shell::StartupState s = shell::startUp(dataFolder);
+  platform::ScriptedScreen screen;
+  platform::ScriptedCanvas strip{100, 10};
+  diffraction::Redresip w;
+  diffraction::CellHandoff handoff{w.cell, s.rec};
+  texture::PoleFigure polefigr{s.rec, screen.dialogs, screen.picker, strip};
+  struct : crystal::OrientationReceiver {
+    void calcresip(float, float, float, float, float, float, float, float, float) override {}
+  } view;
+  crystal::Uncell uncell{{handoff, polefigr, view}};
+  IgnoredProfile cut1d;
+  struct : imageview::ModelReceiver {
+    void loadModel(const std::string&) override {}
+  } model;
+  Folder scratch;
+
+  explicit Core(const std::string& cellFile = cell) {
+    shell::cnfgload(config, s.config, s.rec);
+    EXPECT_TRUE(cellFile.empty() ? uncell.ok(dataFolder, screen.screen())
+                                 : uncell.ldcell(cellFile, dataFolder, screen.screen()));
+    for (const char* name : {"f_d_atm.dat", "mass_atm.dat"})
+      fs::copy_file(fs::path(dataFolder) / name, scratch.file(name));
+    s.rec.symdir = scratch.file("");
+    s.rec.symdir.pop_back();
+  }
+  diffraction::RedresipLinks links() { return {s.rec, s.shared, cut1d, model, strip}; }
+};
+
+// The data lines of an .xy text.
+std::vector<std::string> pointLines(const std::string& text) {
+  std::vector<std::string> points;
+  TextReader in(text, "xy");
+  while (auto line = in.readLine())
+    if (!line->empty() && line->front() != '#') points.push_back(*line);
+  return points;
+}
+
+// Width and height from a PNG file's header, or 0 × 0 when it is not a PNG.
+std::pair<int, int> pngSize(const std::string& path) {
+  const std::string bytes = readWholeFile(path);
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto word = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) v = v * 256 + static_cast<unsigned char>(bytes[i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+TEST(BatchLines, WritesTheWindowsReflectionList) {
+  Folder out;
+  const Result r = velmor(
+      {"lines", cell, "--config", config, "--title", "Platinum", "-o", out.file("lines.dat")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  Core core;
+  core.screen.dialogs.type("Platinum");
+  diffraction::calculateIntensities(core.w, core.s.rec, core.screen.dialogs);
+  EXPECT_EQ(readWholeFile(out.file("lines.dat")), readWholeFile(core.scratch.file("datahkl.dat")));
+  // 111, 200, 220, 311, 222, 400, 331, 420, 422, 333/511 within -3..3.
+  EXPECT_EQ(readWholeFile(out.file("lines.dat")).rfind("Platinum\r\n[*]\r\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(fs::path(dataFolder) / "datahkl.dat"));
+}
+
+TEST(BatchPowder, ProfileRingImageAndPicture) {
+  Folder out;
+  const Result r = velmor({"powder",       cell,
+                           "--config",     config,
+                           "--upper-half", "off",
+                           "--box",        "-2:2,-2:2,-2:2",
+                           "--lambda",     "1.5406",
+                           "--size",       "200",
+                           "--broadening", "0.05",
+                           "-o",           out.file("p.xy"),
+                           "--image",      out.file("ring.dat"),
+                           "--png",        out.file("ring.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  Core core;
+  core.s.config.txtlambd = "1.5406";
+  shell::applyConfig(core.s.config, core.s.rec);
+  diffraction::setTxtcrsz(core.w, "200");
+  diffraction::setTxtbri(core.w, "0.05");
+  core.s.shared.upHalf = false;
+  core.w.hkl.h1txt = core.w.hkl.k1txt = core.w.hkl.l1txt = "-2";
+  core.w.hkl.h2txt = core.w.hkl.k2txt = core.w.hkl.l2txt = "2";
+  core.screen.dialogs.answer(platform::Answer::Yes);
+  diffraction::calculatePowder(core.w, core.links(), core.screen.screen());
+
+  const std::string xy = readWholeFile(out.file("p.xy"));
+  const std::vector<std::string> points = pointLines(xy);
+  ASSERT_EQ(points.size(), 9000u);
+  for (std::size_t i : {0u, 1234u, 8999u})
+    EXPECT_EQ(points[i], generalText(core.w.tthgrid[i]) + " " + generalText(core.w.powprof[i]));
+  EXPECT_NE(xy.find("# crystal: " + cell + ", space group 225"), std::string::npos);
+  EXPECT_NE(xy.find("# geometry: lambda 1.5406 A, distance 100 mm"), std::string::npos);
+  EXPECT_NE(xy.find("# instrumental broadening 0.05 degrees, crystallite size 200 A"),
+            std::string::npos);
+
+  EXPECT_EQ(readWholeFile(out.file("ring.dat")), readWholeFile(core.scratch.file("xrd3d.dat")));
+  EXPECT_EQ(pngSize(out.file("ring.png")), std::make_pair(120, 120));
+  EXPECT_FALSE(fs::exists(fs::path(dataFolder) / "xrd3d.dat"));
+}
+
+TEST(BatchModel, TexturedImageBothVariants) {
+  for (bool exact : {false, true}) {
+    Folder out;
+    std::vector<std::string> args = {"model",      cell,
+                                     "--config",   config,
+                                     "--pole",     "1,1,1:5:2",
+                                     "--pole",     "1,0,0",
+                                     "--rotation", "30",
+                                     "-o",         out.file("m.dat"),
+                                     "--png",      out.file("m.png")};
+    if (exact) args.push_back("--exact");
+    const Result r = velmor(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    Core core;
+    core.polefigr.fields.txtfigrot = "30";
+    core.polefigr.fields.txtw = "5";
+    core.polefigr.fields.txtrcero = "2";
+    ASSERT_TRUE(core.polefigr.addpole());
+    core.polefigr.fields.txtk = core.polefigr.fields.txtl = "0";
+    core.polefigr.fields.txtw = "3";
+    core.polefigr.fields.txtrcero = "1";
+    ASSERT_TRUE(core.polefigr.addpole());
+    diffraction::TexturedState t;
+    (exact ? diffraction::textrpolpres : diffraction::textrpol)(
+        core.w, t, core.polefigr, core.links(), core.screen.screen(), 2);
+    EXPECT_EQ(readWholeFile(out.file("m.dat")), readWholeFile(core.scratch.file("xrd3d.dat")))
+        << (exact ? "exact" : "express");
+    EXPECT_EQ(pngSize(out.file("m.png")), std::make_pair(120, 120));
+  }
+}
+
+TEST(BatchModel, StartUpCrystalAndPoleWithoutCellOrPole) {
+  Folder out;
+  const Result r = velmor({"model", "--config", config, "-o", out.file("m.dat")});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  Core core("");
+  ASSERT_TRUE(core.polefigr.addpole());  // the fields' start-up texts: 1 1 1, width 3, height 1
+  diffraction::TexturedState t;
+  diffraction::textrpol(core.w, t, core.polefigr, core.links(), core.screen.screen(), 2);
+  EXPECT_EQ(readWholeFile(out.file("m.dat")), readWholeFile(core.scratch.file("xrd3d.dat")));
+  TextReader image(readWholeFile(out.file("m.dat")), "m.dat");
+  int lit = 0;
+  while (auto line = image.readLine()) lit += *line != " 0" && line->front() == ' ';
+  EXPECT_GT(lit, 100) << "the pole lights up rings";
+}
+
+// A text image from a powder run, for the image commands.
+struct ImageFixture {
+  Folder out;
+  std::string image = out.file("ring.dat");
+  ImageFixture() {
+    EXPECT_EQ(velmor({"powder", cell, "--config", config, "--upper-half", "off", "-o",
+                      out.file("p.xy"), "--image", image})
+                  .status,
+              0);
+  }
+};
+
+TEST(BatchIntegrate, RingSumsOfTextAndBinaryImages) {
+  ImageFixture f;
+  // The same pixels as a binary image: 16-bit big-endian, whole counts.
+  shell::StartupState s = shell::startUp(dataFolder);
+  shell::cnfgload(config, s.config, s.rec);
+  platform::ScriptedScreen screen;
+  imageview::ImageWindow text(imageview::WindowKind::Hybrid);
+  platform::Screen scr = screen.screen();
+  imageview::loadTextImage(text, f.image, s.rec, s.shared, scr);
+  std::string bytes;
+  for (int y = 1; y <= 120; ++y)
+    for (int x = 1; x <= 120; ++x) {
+      const int v = std::min(nearestInt(text.patrn.at(x, y)), 65535);
+      bytes += char(v / 256);
+      bytes += char(v % 256);
+    }
+  writeFileAtomically(f.out.file("ring.bin"), bytes);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    bool binary, lin;
+  };
+  const Case cases[] = {
+      {"text", {}, false, true},
+      {"text per radius", {"--per-radius"}, false, false},
+      {"binary", {"--binary"}, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"integrate", c.binary ? f.out.file("ring.bin") : f.image,
+                                     "--config",  config,
+                                     "-o",        f.out.file("i.xy")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = velmor(args);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+
+    imageview::ImageWindow window(imageview::WindowKind::Hybrid);
+    platform::Screen scr = screen.screen();
+    if (c.binary) {
+      imageview::loadBinaryImage(window, f.out.file("ring.bin"), s.rec, s.shared, scr);
+    } else {
+      imageview::loadTextImage(window, f.image, s.rec, s.shared, scr);
+    }
+    struct : profile::ProfileReceiver {
+      void arnew(float) override {}
+      void arnewmod(float) override {}
+      void asng(float, float yval, float xin) override {
+        lines.push_back(generalText(float(double(xin) * 180 / M_PI)) + " " + generalText(yval));
+      }
+      void asngmod(float, float, float) override {}
+      void asngend(const std::string&) override {}
+      std::string imgpnt() const override { return {}; }
+      std::vector<std::string> lines;
+    } expected;
+    ASSERT_TRUE(imageview::integrate(window, s.rec, c.lin, expected, scr));
+    EXPECT_EQ(pointLines(readWholeFile(f.out.file("i.xy"))), expected.lines) << c.name;
+  }
+}
+
+TEST(BatchRender, PaintsTheImageAsAPicture) {
+  ImageFixture f;
+  const Result r = velmor({"render", f.image, "--config", config, "--style", "7", "--points", "40",
+                           "-o", f.out.file("r.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pngSize(f.out.file("r.png")), std::make_pair(120, 120));
+}
+
+TEST(BatchCentre, FindsTheCentreOfRingPoints) {
+  // Points on a ring of radius 30 around (50, 40).
+  std::string pointsText;
+  imageview::RingPoints points;
+  platform::ScriptedDialogs dialogs;
+  for (int deg = 0; deg < 360; deg += 45) {
+    const float x = float(50 + 30 * std::cos(deg * M_PI / 180));
+    const float y = float(40 + 30 * std::sin(deg * M_PI / 180));
+    pointsText += generalText(x) + "," + generalText(y) + " ";
+    imageview::addRingPoint(points, numericValue(generalText(x)), numericValue(generalText(y)),
+                            dialogs);
+  }
+  const Result r = velmor({"centre", "--config", config, "--points", pointsText});
+  ASSERT_EQ(r.status, 0) << r.err;
+  shell::Experiment rec;
+  rec.xc = rec.yc = 60.5f;
+  ASSERT_TRUE(imageview::calcBeamCentre(points, rec, dialogs));
+  EXPECT_EQ(r.out, generalText(rec.xc) + " " + generalText(rec.yc) + "\n");
+  EXPECT_NEAR(rec.xc, 50, 0.1);
+  EXPECT_NEAR(rec.yc, 40, 0.1);
+}
+
+TEST(BatchErrors, StatusAndOneLineNamingTheFault) {
+  Folder out;
+  const std::string missing = out.file("missing.cel");
+  const std::string wrong = fixtures + "/wrong_header.cel";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the first line of stderr
+  };
+  const Case cases[] = {
+      {"no command", {}, 2, "usage: velmor [--screenshot FILE]      start the workbench"},
+      {"unknown command", {"draw"}, 2, "velmor: unknown command draw"},
+      {"unknown option", {"lines", cell, "--bogus"}, 2, "velmor lines: unknown option --bogus"},
+      {"missing operand", {"integrate"}, 2, "velmor integrate: missing IMAGE"},
+      {"two operands", {"powder", cell, "x.cel"}, 2, "velmor powder: unexpected operand x.cel"},
+      {"option without value", {"lines", cell, "-o"}, 2, "velmor lines: -o needs a value"},
+      {"not a number",
+       {"lines", cell, "--lambda", "1,5"},
+       2,
+       "velmor lines: --lambda needs a number, not '1,5'"},
+      {"no wavelength",
+       {"lines", cell, "--lambda", "0"},
+       2,
+       "velmor lines: --lambda needs a wavelength above 0"},
+      {"no crystallite size",
+       {"powder", cell, "--size", "-80"},
+       2,
+       "velmor powder: --size needs a crystallite size above 0"},
+      {"bad half",
+       {"model", cell, "--upper-half", "yes"},
+       2,
+       "velmor model: --upper-half takes on or off"},
+      {"bad box",
+       {"lines", cell, "--box", "1:2,3"},
+       2,
+       "velmor lines: --box takes H1:H2,K1:K2,L1:L2, not '1:2,3'"},
+      {"bad pole",
+       {"model", cell, "--pole", "1,1"},
+       2,
+       "velmor model: --pole takes H,K,L[:WIDTH[:HEIGHT]], not '1,1'"},
+      {"png without image",
+       {"powder", cell, "--png", "x.png"},
+       2,
+       "velmor powder: --png needs --image"},
+      {"one file for two outputs",
+       {"powder", cell, "--config", config, "-o", out.file("p"), "--image", out.file("p")},
+       2,
+       "velmor powder: two outputs would be the same file " + out.file("p")},
+      {"too few points",
+       {"centre", "--points", "1,1 2,2"},
+       2,
+       "velmor centre: --points needs at least 3 points on the ring"},
+      {"missing cell file",
+       {"lines", missing, "-o", out.file("l.dat")},
+       1,
+       "velmor: " + missing + ": Cannot open the file: No such file or directory"},
+      {"malformed cell file",
+       {"lines", wrong, "-o", out.file("l.dat")},
+       1,
+       "velmor: " + wrong + ", line 5: Wrong Format"},
+      {"missing image",
+       {"integrate", missing, "-o", out.file("i.xy")},
+       1,
+       "velmor: " + missing + ": Cannot open the file: No such file or directory"},
+      {"malformed configuration",
+       {"lines", cell, "--config", wrong},
+       1,
+       "velmor: " + wrong + ", line 1: wrong format"},
+      {"missing data folder",
+       {"lines", cell, "--data", out.file("nowhere")},
+       1,
+       "velmor: " + out.file("nowhere") + ": The data folder does not exist"},
+  };
+  for (const Case& c : cases) {
+    const Result r = velmor(c.args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+  }
+  EXPECT_TRUE(out.names().empty());
+}
+
+TEST(BatchHelp, CommandAndEachSubcommand) {
+  const Result top = velmor({"--help"});
+  EXPECT_EQ(top.status, 0);
+  for (const char* command : {"lines", "powder", "model", "integrate", "centre", "render"}) {
+    EXPECT_NE(top.out.find(std::string("\n  ") + command + "  "), std::string::npos) << command;
+    const Result r = velmor({command, "--help"});
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_EQ(r.out.rfind(std::string("usage: velmor ") + command + " ", 0), 0u) << command;
+    EXPECT_NE(r.out.find("--config"), std::string::npos) << command;
+  }
+  EXPECT_TRUE(isBatchCommand("model"));
+  EXPECT_TRUE(isBatchCommand("--help"));
+  EXPECT_TRUE(isBatchCommand("modle"));  // gets the batch command's help, not the workbench
+  EXPECT_FALSE(isBatchCommand("--screenshot"));
+}
+
+TEST(BatchOutputs, AFailedRunLeavesNoFileBehind) {
+  Folder out;
+  // The picture cannot be written: the profile and the ring image, complete by then, must
+  // not appear either, nor any temporary file.
+  const Result r = velmor({"powder", cell, "--config", config, "-o", out.file("p.xy"), "--image",
+                           out.file("ring.dat"), "--png", out.file("no/such/folder/ring.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("velmor: " + out.file("no/such/folder/ring.png") + ": Cannot write", 0), 0u)
+      << r.err;
+  EXPECT_TRUE(out.names().empty());
+
+  // A refused calculation: a configuration with a wavelength of 0 leaves no profile.
+  Folder in;
+  std::string zeroConfig = readWholeFile(config);
+  zeroConfig.replace(zeroConfig.find(" .97354"), 7, " 0");
+  writeFileAtomically(in.file("zero.cfg"), zeroConfig);
+  const Result zero =
+      velmor({"powder", cell, "--config", in.file("zero.cfg"), "-o", out.file("p.xy")});
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.err, "velmor: " + cell + ": " + diffraction::zeroWavelengthMessage + "\n");
+  EXPECT_TRUE(out.names().empty());
+}
+
+TEST(BatchStatusLine, ProgressOnlyOnATerminal) {
+  for (bool live : {false, true}) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+      BatchStatus status(file, live);
+      platform::CaptionGuard guard(status);
+      status.setCaption("Modeling  40%");
+    }
+    std::rewind(file);
+    char buffer[100] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(buffer, n), live ? "\rModeling  40%\033[K\r\033[K" : "");
+  }
+}
+
+#ifdef VELMOR_BINARY
+// The program itself: `velmor COMMAND` runs the batch command without a display, and a run
+// stopped by a signal leaves neither its outputs nor their temporary files.
+struct Process {
+  pid_t pid = -1;
+  Process(std::vector<std::string> args, const Folder& folder) {
+    args.insert(args.begin(), VELMOR_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, folder.file("stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, folder.file("stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> env = {nullptr};  // no DISPLAY
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  // The exit status, or 128 + the signal that ended it.
+  int wait() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+TEST(BatchProgram, RunsSubcommandsWithoutADisplay) {
+  Folder logs, out;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"model",
+       {"model", "--config", config, "-o", out.file("m.dat"), "--png", out.file("m.png")},
+       0,
+       {"m.dat", "m.png"}},
+      {"help", {"lines", "--help"}, 0, {}},
+      {"mistyped command", {"modle"}, 2, {}},
+      {"missing cell", {"lines", out.file("none.cel")}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out.file(""));
+    fs::create_directories(out.file(""));
+    ASSERT_EQ(Process(c.args, logs).wait(), c.status)
+        << c.name << readWholeFile(logs.file("stderr"));
+    EXPECT_EQ(out.names(), c.files) << c.name;
+    if (c.status == 0 && !c.files.empty()) {
+      EXPECT_EQ(pngSize(out.file("m.png")), std::make_pair(120, 120));
+    }
+  }
+}
+
+TEST(BatchProgram, AnInterruptedRunLeavesNoFile) {
+  Folder logs, out;
+  // The start-up detector (2300 x 2300) with exact peaks takes about a second.
+  for (int signal : {SIGINT, SIGTERM}) {
+    Process run({"model", "--exact", "-o", out.file("m.dat"), "--png", out.file("m.png")}, logs);
+    ::usleep(300000);
+    ::kill(run.pid, signal);
+    EXPECT_EQ(run.wait(), 128 + signal);
+    EXPECT_TRUE(out.names().empty()) << out.names().front();
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace velmor::batch
