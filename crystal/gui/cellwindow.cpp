@@ -1,5 +1,6 @@
 #include "crystal/gui/cellwindow.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
 
@@ -19,12 +20,21 @@ void showText(QLineEdit* edit, const std::string& text) {
 
 }  // namespace
 
+void CellWindow::LiveCaption::setCaption(const std::string& text) {
+  caption_.setCaption(text);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 QSize CellWindow::smallestSize() {
   return {pixels(6500), pixels(4700)};
 }
 
 CellWindow::CellWindow(CellWindowLinks links, QWidget* parent)
-    : QWidget(parent), links_(links), cell_(links.receivers), tabs_(new QTabWidget(this)) {
+    : QWidget(parent),
+      links_(links),
+      liveCaption_(links.screen.status),
+      cell_(links.receivers),
+      tabs_(new QTabWidget(this)) {
   setObjectName(QStringLiteral("uncell"));
   setWindowTitle(QStringLiteral("Cell"));
   tabs_->setObjectName(QStringLiteral("tabs"));
@@ -91,6 +101,20 @@ void CellWindow::savcell(const std::string& path) {
   cell_.savcell(path, links_.screen.dialogs);
 }
 
+void CellWindow::rotdxdy(float dltx, float dlty) {
+  cell_.orientation.rotdxdy(dltx, dlty);
+  paint();
+}
+
+void CellWindow::rotz(float angz) {
+  cell_.orientation.rotz(angz);
+  paint();
+}
+
+void CellWindow::refrmov() {
+  cycle_.refrmov(context());
+}
+
 void CellWindow::ok() {
   if (cell_.ok(links_.rec.symdir, links_.screen)) {
     fillgrid();
@@ -124,7 +148,7 @@ CycleContext CellWindow::context() {
           piccell_->canvas(),
           std::move(views),
           pictextr_->canvas(),
-          links_.screen.status,
+          liveCaption_,
           links_.screen.dialogs,
           links_.recorder,
           links_.rec.angstp,

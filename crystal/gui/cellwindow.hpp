@@ -66,6 +66,13 @@ class CellWindow : public QWidget, public shell::CellFiles {
   void ldcell(const std::string& path) override;
   void savcell(const std::string& path) override;
 
+  // The mouse rotations the Reciprocal Lattice window passes on (radians): the crystal
+  // turns and the cell view is repainted.
+  void rotdxdy(float dltx, float dlty);
+  void rotz(float angz);
+  // Refreshes the cell view and the following views when "Show in Real Time" is checked.
+  void refrmov();
+
   // Ok, Cancel and the two cycle actions, as their buttons run them.
   void ok();
   void cancel();
@@ -104,7 +111,20 @@ class CellWindow : public QWidget, public shell::CellFiles {
   void relayout(QSize outer);
   CycleContext context();
 
+  // The main caption during a long action: each new text is painted at once, and other
+  // pending repaints with it, without taking user input in the middle of the action.
+  class LiveCaption : public platform::StatusLine {
+   public:
+    explicit LiveCaption(platform::StatusLine& caption) : caption_(caption) {}
+    std::string caption() const override { return caption_.caption(); }
+    void setCaption(const std::string& text) override;
+
+   private:
+    platform::StatusLine& caption_;
+  };
+
   CellWindowLinks links_;
+  LiveCaption liveCaption_;
   Uncell cell_;
   AtomGrid grid_;
   RotationCycle cycle_;

@@ -1,9 +1,11 @@
 // The Cell window on the offscreen platform, driven through its widgets, with recording
 // stand-ins for the windows it hands the crystal to and the scripted screen.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -283,6 +285,24 @@ class CellWindowTest : public QObject {
     b.area.setActiveSubWindow(other);
     b.area.setActiveSubWindow(b.sub);
     QCOMPARE(b.lab.count("newcell"), 2);
+  }
+
+  void draggingOverTheCellTurnsIt() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    platform::CanvasWidget* pic = b.window->piccell();
+    auto drag = [&](QPointF at, Qt::MouseButtons buttons) {
+      QMouseEvent move(QEvent::MouseMove, at, pic->mapToGlobal(at), Qt::NoButton, buttons,
+                       Qt::NoModifier);
+      QApplication::sendEvent(pic, &move);
+    };
+    const QPointF centre(pic->width() / 2.0, pic->height() / 2.0);
+    drag(centre, Qt::NoButton);
+    drag(centre + QPointF(10, 0), Qt::LeftButton | Qt::RightButton);
+    QCOMPARE(b.text("txteul2"), QStringLiteral(" 0"));
+    drag(centre + QPointF(20, 0), Qt::LeftButton);
+    QVERIFY(numericValue(b.text("txteul2").toStdString()) > 1);
+    QCOMPARE(b.text("txteul3"), QStringLiteral(" 0"));
   }
 
   void snapsToTheSmallestSize() {
