@@ -20,6 +20,14 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// The buttons of the narrow column left of the view take a smaller font to show their
+// whole caption.
+void narrowCaption(QPushButton* button) {
+  QFont font = button->font();
+  font.setPointSizeF(font.pointSizeF() * 0.85);
+  button->setFont(font);
+}
+
 // Stands in for the Model window until one is given.
 class NoModelWindow : public imageview::ModelReceiver {
  public:
@@ -72,6 +80,7 @@ void RedresipWindow::buildHklFrames() {
   auto* hidlist = new QPushButton(QStringLiteral("switch to  HKL Scan"), frlisthkl_);
   hidlist->setObjectName(QStringLiteral("cmdhidlist"));
   hidlist->setGeometry(2, 230, 108, 26);
+  narrowCaption(hidlist);
 
   frhklscan_ = new QGroupBox(QStringLiteral("HKL scan"), this);
   frhklscan_->setObjectName(QStringLiteral("frhklscan"));
@@ -89,6 +98,7 @@ void RedresipWindow::buildHklFrames() {
   auto* swlist = new QPushButton(QStringLiteral("switch to HKL list"), frhklscan_);
   swlist->setObjectName(QStringLiteral("cmdswlist"));
   swlist->setGeometry(2, 96, 108, 26);
+  narrowCaption(swlist);
 
   auto* reset = new QPushButton(QStringLiteral("Reset HKL"), this);
   reset->setObjectName(QStringLiteral("cmdres"));
@@ -165,6 +175,7 @@ void RedresipWindow::buildView() {
   xrdmodel_ = new QGroupBox(QStringLiteral("XRD Model"), this);
   xrdmodel_->setObjectName(QStringLiteral("xrdmodel"));
   xrdmodel_->resize(172, 190);
+  xrdmodel_->setAutoFillBackground(true);  // it lies over the view's corner
   picmodel_ = new platform::CanvasWidget(QStringLiteral("Picmodel"), xrdmodel_);
   picmodel_->setGeometry(6, 22, 160, 160);
 
@@ -184,6 +195,7 @@ void RedresipWindow::buildView() {
   auto* xrd = new QPushButton(QStringLiteral("XRD Model On Off"), this);
   xrd->setObjectName(QStringLiteral("cmdxrd"));
   xrd->setGeometry(4, 490, 112, 24);
+  narrowCaption(xrd);
   connect(xrd, &QPushButton::clicked, this,
           [this] { xrdmodel_->setVisible(!xrdmodel_->isVisibleTo(this)); });
 }

@@ -1,0 +1,77 @@
+// One repaint of the reciprocal-lattice view after calcresip, as the rotation cycle makes
+// it 120 × 22 times: platinum (fcc, a = 3.9242 Å) turned off its axes, the default box of
+// 343 reflections, the start-up detector geometry, Picgr and Picmodel at their opening
+// sizes. Labels are not rasterised here (no fonts in the core). "recording" adds an open
+// recording in Laue mode with an image loaded, the costliest case: every reflection that
+// reaches the detector goes through strfact.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "common/numbers.hpp"
+#include "crystal/geometry.hpp"
+#include "diffraction/cellhandoff.hpp"
+#include "diffraction/resippaint.hpp"
+#include "diffraction/spotrecording.hpp"
+#include "platform/raster.hpp"
+
+namespace {
+
+using namespace velmor;
+using namespace velmor::diffraction;
+
+class BenchArea : public platform::RasterCanvas {
+ public:
+  BenchArea(int width, int height) : RasterCanvas(width, height) {}
+  void text(std::string_view) override {}
+  double textWidth(std::string_view) const override { return 0; }
+  double textHeight(std::string_view) const override { return 0; }
+};
+
+void BM_CalcresipRepaint(benchmark::State& state) {
+  const bool recording = state.range(0) != 0;
+  shell::Experiment rec;
+  rec.symdir = VELMOR_SOURCE_DIR "/data";
+  rec.detrad = 172.5f;
+  rec.disdet = 123.8f;
+  rec.lamb = 0.97354f;
+  rec.picmil = 2300 / 345.0f;
+  rec.angstp = static_cast<float>(pi / 180.0);
+  shell::SharedSettings shared;
+  shared.l = recording ? -1 : 0;
+
+  Redresip w;
+  CellHandoff handoff(w.cell, rec);
+  const float a = 3.9242f;
+  handoff.newcell(4, a, a, a, 90, 90, 90);
+  const float atoms[4][3] = {{0, 0, 0}, {0.5f, 0.5f, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0.5f}};
+  for (int n = 0; n < 4; ++n) {
+    handoff.asgnxyz(atoms[n][0], atoms[n][1], atoms[n][2], n + 1);
+    handoff.asgnatm(78, "Pt", n + 1);
+  }
+  handoff.celend();
+
+  // The cell turned by 20° about Z, then 35° about X.
+  crystal::Vec3 v[3] = {{a, 0, 0}, {0, a, 0}, {0, 0, a}};
+  for (crystal::Vec3& vec : v) {
+    crystal::rotZ(vec, 20 * pi / 180);
+    crystal::rotX(vec, 35 * pi / 180);
+  }
+  ReciprocalLattice lattice;
+  BenchArea picgr(446, 446), picmodel(160, 160);
+  SpotList spots;
+  for (auto _ : state) {
+    w.cell.vol = setCellVectors(lattice, {v[0].x, v[0].y, v[0].z}, {v[1].x, v[1].y, v[1].z},
+                                {v[2].x, v[2].y, v[2].z});
+    datbegn(spots);
+    RecordingSink sink(spots, w.cell, rec.lamb, 1);
+    paintResip({lattice, w.hkl, rec, shared, {.hkl = true, .laue = recording, .trace = true}},
+               {picgr, picmodel, nullptr, recording ? &sink : nullptr});
+    benchmark::DoNotOptimize(picgr.bits());
+  }
+  state.counters["spots"] = spots.nspot;
+  state.SetItemsProcessed(state.iterations() * 343);
+}
+BENCHMARK(BM_CalcresipRepaint)->Arg(0)->Arg(1)->ArgName("recording")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
