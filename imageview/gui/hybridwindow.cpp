@@ -41,6 +41,7 @@ HybridWindow::HybridWindow(const ImageLinks& links, QWidget* parent)
 
 void HybridWindow::buildBeamFrame() {
   frbeam_ = new QGroupBox(QStringLiteral("Beam Center"), this);
+  frbeam_->setAutoFillBackground(true);  // drawn over the image
   frbeam_->setObjectName(QStringLiteral("Frbeam"));
   frbeam_->setGeometry(pixels(imageLeftTwips), pixels(imageTopTwips), pixels(3900), pixels(2500));
   auto* pointerLabel = new QLabel(QStringLiteral("Mouse pointer X Y"), frbeam_);

@@ -93,6 +93,7 @@ QLineEdit* PatternWindow::field(const char* name, const char* label, const char*
 void PatternWindow::buildPaintFrame() {
   const bool hybrid = core_.kind == WindowKind::Hybrid;
   frpaint_ = new QGroupBox(QStringLiteral("painting"), this);
+  frpaint_->setAutoFillBackground(true);  // drawn over the image
   frpaint_->setObjectName(QStringLiteral("Frpaint"));
   frpaint_->setGeometry(pixels(imageLeftTwips), pixels(imageTopTwips), pixels(4200), pixels(1500));
   bar1_ = new platform::CanvasWidget(QStringLiteral("Picprogres1"), frpaint_);
