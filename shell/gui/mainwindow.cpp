@@ -10,6 +10,7 @@
 #include "platform/twips.hpp"
 #include "shell/gui/configwindow.hpp"
 #include "shell/gui/pickerwindow.hpp"
+#include "shell/gui/workbenchlinks.hpp"
 #include "shell/mainmenu.hpp"
 
 namespace velmor::shell {
@@ -59,7 +60,65 @@ MainWindow::MainWindow(QWidget* parent)
   cutSub->resize(profile::Cut1dWindow::openingSize());
   cutSub->hide();
 
+  addImageWindows();
+  addCrystalWindows();
+
   buildMenus();
+  setCellFiles(uncell_);
+}
+
+void MainWindow::addImageWindows() {
+  const imageview::ImageLinks links{state_.rec,
+                                    state_.shared,
+                                    screen(),
+                                    *cut1d_,
+                                    [this](float degrees) { cut1d_->arrays().angmax = degrees; },
+                                    [this](const std::string& xc, const std::string& yc) {
+                                      state_.config.txtxc = xc;
+                                      state_.config.txtyc = yc;
+                                      config_->refreshFields();
+                                    }};
+  hybrid_ = new imageview::HybridWindow(links);
+  model_ = new imageview::ModelWindow(links);
+  hybrid_->setPartner(model_);
+  model_->setPartner(hybrid_);
+  addChild(hybrid_)->hide();
+  addChild(model_)->hide();
+  setPatternReader(hybrid_);
+}
+
+void MainWindow::addCrystalWindows() {
+  redresip_ = new diffraction::RedresipWindow({state_.rec, state_.shared, screen(), *cut1d_});
+  QMdiSubWindow* redresipSub = addChild(redresip_);
+  redresipSub->resize(diffraction::RedresipWindow::openingSize());
+  redresipSub->hide();
+
+  polefigr_ = new texture::PoleFigureWindow(state_.rec, state_.shared, screen());
+  QMdiSubWindow* poleSub = addChild(polefigr_);
+  poleSub->installEventFilter(polefigr_);
+  poleSub->resize(texture::PoleFigureWindow::openingSize());
+  poleSub->move(texture::PoleFigureWindow::openingPosition());
+  poleSub->hide();
+
+  recorder_ = std::make_unique<RedresipRecorder>(*redresip_);
+  uncell_ = new crystal::CellWindow({state_.rec,
+                                     state_.shared,
+                                     screen(),
+                                     {redresip_->cellReceiver(), *polefigr_, *redresip_},
+                                     *recorder_});
+  addChild(uncell_)->hide();
+
+  turner_ = std::make_unique<CellTurnerLink>(*uncell_);
+  hybridPicture_ = std::make_unique<HybridPictureLink>(*hybrid_);
+  redresip_->setModel(model_);
+  redresip_->setHybrid(hybridPicture_.get());
+  redresip_->setCellTurner(turner_.get());
+  redresip_->setIntspos([this] { return uncell_->weight().intspos(); });
+  uncell_->setFollowingViews({&hybrid_->image()->canvas(), &redresip_->picgr()->canvas(),
+                              &redresip_->picmodel()->canvas()});
+  polefigr_->setTexturedModel(
+      redresip_->state(), textured_,
+      {state_.rec, state_.shared, *cut1d_, *model_, redresip_->picprogr()->canvas()});
 }
 
 platform::Screen MainWindow::screen() {
@@ -138,8 +197,10 @@ void MainWindow::startUp() {
   child("cdmdiag")->hide();
   for (const char* name : childWindowOrder)
     if (QMdiSubWindow* sub = child(name)) sub->show();
-  for (const char* name : childWindowOrder)
+  for (const char* name : childWindowOrder) {
+    if (name == std::string_view("uncell")) uncell_->siseini();
     if (QMdiSubWindow* sub = child(name)) sub->showMinimized();
+  }
 }
 
 void MainWindow::applyLoad(bool binary) {

@@ -8,6 +8,13 @@
 #include <QMdiSubWindow>
 #include <map>
 
+#include <memory>
+
+#include "crystal/gui/cellwindow.hpp"
+#include "diffraction/gui/redresipwindow.hpp"
+#include "diffraction/textured/textrpol.hpp"
+#include "imageview/gui/hybridwindow.hpp"
+#include "imageview/gui/modelwindow.hpp"
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/qt/qtdialogs.hpp"
 #include "platform/screen.hpp"
@@ -15,6 +22,7 @@
 #include "shell/applyconfig.hpp"
 #include "shell/picker.hpp"
 #include "shell/windowlinks.hpp"
+#include "texture/gui/polefigurewindow.hpp"
 
 namespace velmor::shell {
 
@@ -46,6 +54,13 @@ class MainWindow : public QMainWindow, private PickerTargets {
   PickerWindow* picker() const { return picker_; }
   // The profile window, which producers of profiles hand their points to.
   profile::Cut1dWindow* cut1d() const { return cut1d_; }
+  // The paired image windows: the experimental image and the modelled one.
+  imageview::HybridWindow* hybrid() const { return hybrid_; }
+  imageview::ModelWindow* model() const { return model_; }
+  // The crystal, its diffraction and its texture.
+  crystal::CellWindow* uncell() const { return uncell_; }
+  diffraction::RedresipWindow* redresip() const { return redresip_; }
+  texture::PoleFigureWindow* polefigr() const { return polefigr_; }
 
   // A child window joins the workbench as a sub-window named by its object name; start-up
   // shows it in its place of childWindowOrder. It is hidden, never destroyed, when closed.
@@ -69,6 +84,8 @@ class MainWindow : public QMainWindow, private PickerTargets {
  private:
   void showRestored(QMdiSubWindow* sub);
   void buildMenus();
+  void addImageWindows();
+  void addCrystalWindows();
 
   void ldcell(const std::string& path) override;
   void savcell(const std::string& path) override;
@@ -85,6 +102,16 @@ class MainWindow : public QMainWindow, private PickerTargets {
   PickerWindow* picker_;
   ConfigWindow* config_;
   profile::Cut1dWindow* cut1d_;
+  imageview::HybridWindow* hybrid_;
+  imageview::ModelWindow* model_;
+  diffraction::RedresipWindow* redresip_;
+  texture::PoleFigureWindow* polefigr_;
+  crystal::CellWindow* uncell_;
+  // What the windows above need of each other, and the textured model's own arrays.
+  std::unique_ptr<crystal::SpotRecorder> recorder_;
+  std::unique_ptr<diffraction::CellTurner> turner_;
+  std::unique_ptr<diffraction::HybridPicture> hybridPicture_;
+  diffraction::TexturedState textured_;
   std::map<std::string, QMdiSubWindow*> children_;
   CellFiles* cellFiles_ = nullptr;
   PatternReader* patternReader_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "common/numbers.hpp"
 #include "shell/gui/mainwindow.hpp"
+#include "tests/support/workfolder.hpp"
 
 using velmor::profile::Cut1dWindow;
 using velmor::shell::MainWindow;
@@ -48,6 +49,8 @@ void handOver(Cut1dWindow* window, bool model, int n, float height) {
 
 class Cut1dWindowTest : public QObject {
   Q_OBJECT
+
+  WorkFolder folder_;  // the data folder the workbench starts in
 
  private slots:
   void opensMinimisedAndDrawsNothingBeforeTheFirstHandOver() {

@@ -2,26 +2,32 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "shell/gui/configwindow.hpp"
 #include "shell/gui/mainwindow.hpp"
 #include "shell/gui/pickerwindow.hpp"
 #include "tests/shell/messagebox.hpp"
+#include "tests/support/workfolder.hpp"
 
 using velmor::shell::ConfigWindow;
 using velmor::shell::MainWindow;
 
 namespace {
 
+// A field of the configuration window, whose names some other windows reuse (cmdload), or
+// else of the picker.
 QString fieldText(const MainWindow& window, const char* name) {
-  auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+  auto* edit = window.configWindow()->findChild<QLineEdit*>(QString::fromLatin1(name));
+  if (edit == nullptr) edit = window.picker()->findChild<QLineEdit*>(QString::fromLatin1(name));
   return edit ? edit->text() : QStringLiteral("<missing>");
 }
 
@@ -42,6 +48,9 @@ struct RecordedReader : velmor::shell::PatternReader {
 
 class MainWindowTest : public QObject {
   Q_OBJECT
+
+  // Start-up reads the data folder's tables; windows write their files there.
+  WorkFolder folder_;
 
  private slots:
   void startsMaximisedWithCaptionStripAndArea() {
@@ -103,12 +112,20 @@ class MainWindowTest : public QObject {
     };
     for (const auto& t : texts) QCOMPARE(fieldText(window, t[0]), QString::fromLatin1(t[1]));
     for (const char* box : {"UphalfChk", "presitchk"})
-      QVERIFY(window.findChild<QCheckBox*>(QString::fromLatin1(box))->isChecked());
+      QVERIFY(window.configWindow()->findChild<QCheckBox*>(QString::fromLatin1(box))->isChecked());
 
-    QMdiSubWindow* config = window.child("configwin");
-    QVERIFY(config->isVisible());
-    QVERIFY(config->isMinimized());
-    QCOMPARE(config->windowTitle(), QStringLiteral("Configuration"));
+    const char* const children[][2] = {{"configwin", "Configuration"},
+                                       {"cut1d", "Show Cut"},
+                                       {"Hibrid", "Hybrid"},
+                                       {"model", "Model XRD"},
+                                       {"polefigr", "PF & IPF"},
+                                       {"redresip", "Reciprocal Lattice"},
+                                       {"uncell", "Cell"}};
+    for (const auto& c : children) {
+      QMdiSubWindow* sub = window.child(c[0]);
+      QVERIFY2(sub && sub->isVisible() && sub->isMinimized(), c[0]);
+      QCOMPARE(sub->windowTitle(), QString::fromLatin1(c[1]));
+    }
     QVERIFY(!window.child("cdmdiag")->isVisible());
   }
 
@@ -183,9 +200,9 @@ class MainWindowTest : public QObject {
                           "Config", "  Exp Config Show config", "  Load Config confldmen",
                           "  Save Config savconfg", "Experiment", "  Browse XRD 2D Pattern menbros",
                           "  Apply - Load menldpatr", "about", "  menab"}));
-    // Without a Cell window there is nothing to load a cell into.
-    QVERIFY(!action(window, "nmadd")->isEnabled());
-    QVERIFY(!action(window, "cmdsav")->isEnabled());
+    // The Cell window takes the cell files.
+    QVERIFY(action(window, "nmadd")->isEnabled());
+    QVERIFY(action(window, "cmdsav")->isEnabled());
   }
 
   void menuItemsSetThePickerMode_data() {
@@ -209,7 +226,7 @@ class MainWindowTest : public QObject {
     if (auto* a = window.findChild<QAction*>(item))
       a->trigger();
     else
-      window.findChild<QPushButton*>(item)->click();
+      window.configWindow()->findChild<QPushButton*>(item)->click();
     QMdiSubWindow* picker = window.child("cdmdiag");
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->windowTitle(), caption);
@@ -267,33 +284,77 @@ class MainWindowTest : public QObject {
   void applyLoadAppliesThenReads() {
     MainWindow window;
     window.startUp();
-    auto* diameter = window.findChild<QLineEdit*>(QStringLiteral("txtdetdiam"));
-    auto* xmax = window.findChild<QLineEdit*>(QStringLiteral("xmaxtxt"));
+    auto* diameter = window.configWindow()->findChild<QLineEdit*>(QStringLiteral("txtdetdiam"));
+    auto* xmax = window.configWindow()->findChild<QLineEdit*>(QStringLiteral("xmaxtxt"));
     diameter->clear();
     QTest::keyClicks(diameter, QStringLiteral("300"));
     xmax->setText(QStringLiteral("3000"));
-    // No Hybrid window yet: the button applies the geometry only.
-    window.findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    // The geometry is applied even when the image then cannot be read.
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("filetxt"))
+        ->setText(QStringLiteral("none.asc"));
+    auto text = answerNextMessage(QMessageBox::Ok);
+    window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    QVERIFY(text->contains(QStringLiteral("none.asc")));
     QCOMPARE(window.record().picmil, 10.0f);
     QCOMPARE(fieldText(window, "txtpicsiz"), QStringLiteral(" .1"));
 
     RecordedReader reader;
     window.setPatternReader(&reader);
-    window.findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(QStringLiteral("/x/p.asc"));
-    window.findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("filetxt"))
+        ->setText(QStringLiteral("/x/p.asc"));
+    window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
     action(window, "menldpatr")->trigger();
     QCOMPARE(reader.calls, QStringList({"bin /x/p.asc", "asc /x/p.asc"}));
+  }
+
+  void applyLoadReadsIntoTheHybridWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("small.asc"));
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      for (int k = 0; k < 6; ++k) f.write("header\r\n");
+      for (int k = 0; k < 40 * 30; ++k) f.write(QByteArray::number(k % 7) + "\r\n");
+    }
+    MainWindow window;
+    window.startUp();
+    const char* const texts[][2] = {
+        {"xmaxtxt", "40"}, {"ymaxtxt", "30"}, {"txtxc", "20"}, {"txtyc", "15"}};
+    for (const auto& t : texts)
+      window.configWindow()
+          ->findChild<QLineEdit*>(QString::fromLatin1(t[0]))
+          ->setText(QString::fromLatin1(t[1]));
+    window.configWindow()->findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(path);
+    QCOMPARE(window.shared().l, 0);
+    window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    QCOMPARE(window.record().xexpmax, 40.0f);
+    QCOMPARE(window.shared().l, -1);
+    QVERIFY(!window.child("Hibrid")->isMinimized());
+
+    // A file that cannot be read is reported; the record keeps the geometry applied.
+    auto text = answerNextMessage(QMessageBox::Ok);
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("filetxt"))
+        ->setText(dir.filePath("none.asc"));
+    window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
+    QVERIFY(text->contains(QStringLiteral("none.asc")));
   }
 
   void refusedGeometryIsReportedAndChangesNothing() {
     MainWindow window;
     window.startUp();
-    window.findChild<QLineEdit*>(QStringLiteral("txtdetdiam"))->setText(QStringLiteral("0"));
-    window.findChild<QLineEdit*>(QStringLiteral("txtdistdet"))->setText(QStringLiteral("99"));
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("txtdetdiam"))
+        ->setText(QStringLiteral("0"));
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("txtdistdet"))
+        ->setText(QStringLiteral("99"));
     RecordedReader reader;
     window.setPatternReader(&reader);
     auto text = answerNextMessage(QMessageBox::Ok);
-    window.findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
     QVERIFY(text->startsWith(QStringLiteral("The detector diameter")));
     QCOMPARE(window.record().disdet, 123.8f);
     QCOMPARE(fieldText(window, "txtpicmil"), QStringLiteral(" 6.666667"));

@@ -45,13 +45,20 @@ class PickerWindowTest : public QObject {
   QString home_;
   std::unique_ptr<MainWindow> window_;
 
+  // Controls of the picker, or else of the configuration window: other windows reuse
+  // names such as cmdcancel.
   QLineEdit* edit(const char* name) const {
-    return window_->findChild<QLineEdit*>(QString::fromLatin1(name));
+    auto* field = window_->picker()->findChild<QLineEdit*>(QString::fromLatin1(name));
+    return field ? field
+                 : window_->configWindow()->findChild<QLineEdit*>(QString::fromLatin1(name));
   }
   QListWidget* list(const char* name) const {
-    return window_->findChild<QListWidget*>(QString::fromLatin1(name));
+    return window_->picker()->findChild<QListWidget*>(QString::fromLatin1(name));
   }
-  void clickOk() { window_->findChild<QPushButton*>(QStringLiteral("cmdok"))->click(); }
+  QPushButton* button(const char* name) const {
+    return window_->picker()->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  void clickOk() { button("cmdok")->click(); }
   // Clicks the file of that name in the file list.
   void clickFile(const QString& name) {
     QListWidget* files = list("File1");
@@ -71,6 +78,9 @@ class PickerWindowTest : public QObject {
     writeFile(dir_.filePath(QStringLiteral("notes.odt")), "x");
     writeFile(dir_.filePath(QStringLiteral("si.cel")), "x");
     writeFile(dir_.filePath(QStringLiteral("bad.cfg")), "Dist Sample-Detector\r\n 1\r\n");
+    // The Cell window reads the radii table when start-up first shows it.
+    QVERIFY(QFile::copy(QStringLiteral(VELMOR_SOURCE_DIR "/data/atomic_radi.dat"),
+                        dir_.filePath(QStringLiteral("atomic_radi.dat"))));
     home_ = QDir::currentPath();
   }
 
@@ -160,8 +170,10 @@ class PickerWindowTest : public QObject {
     window_->findChild<QAction*>(QStringLiteral("cmdsav"))->trigger();
     edit("txtfile")->setText(QString());
     QListWidget* files = list("File1");
-    QCOMPARE(files->count(), 1);  // the cell filter leaves si.cel
-    files->setCurrentRow(0);      // Ok with an empty path takes the selection
+    // The cell filter leaves si.cel and the radii table; Ok with an empty path takes the
+    // selection.
+    QCOMPARE(files->count(), 2);
+    files->setCurrentItem(files->findItems(QStringLiteral("si.cel"), Qt::MatchExactly).value(0));
     clickOk();
     QCOMPARE(cells.calls, QStringList({"ldcell /c/quartz.cel",
                                        "savcell " + dir_.filePath(QStringLiteral("si.cel"))}));
@@ -200,7 +212,7 @@ class PickerWindowTest : public QObject {
     clickOk();
     QVERIFY(pickerShown());
     QCOMPARE(window_->record().filecad, std::string());
-    window_->findChild<QPushButton*>(QStringLiteral("cmdcancel"))->click();
+    button("cmdcancel")->click();
     QVERIFY(!pickerShown());
   }
 };
