@@ -14,16 +14,8 @@
 
 namespace velmor::batch {
 
-// Receives the profile hand-over; the commands read the profiles from the cores' state.
-class IgnoredProfile : public profile::ProfileReceiver {
- public:
-  void arnew(float) override {}
-  void arnewmod(float) override {}
-  void asng(float, float, float) override {}
-  void asngmod(float, float, float) override {}
-  void asngend(const std::string&) override {}
-  std::string imgpnt() const override { return {}; }
-};
+// The commands read the profiles from the cores' state, not from the hand-over.
+using profile::IgnoredProfile;
 
 // What the outputs name as the crystal when no cell file is given.
 inline constexpr const char* startUpCrystal = "the start-up crystal";

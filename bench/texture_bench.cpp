@@ -32,14 +32,7 @@ struct QuietDialogs : platform::Dialogs {
 struct QuietPicker : platform::PickerRequest {
   void showPicker(const std::string&) override {}
 };
-struct QuietProfile : profile::ProfileReceiver {
-  void arnew(float) override {}
-  void arnewmod(float) override {}
-  void asng(float, float, float) override {}
-  void asngmod(float, float, float) override {}
-  void asngend(const std::string&) override {}
-  std::string imgpnt() const override { return {}; }
-};
+using QuietProfile = profile::IgnoredProfile;
 struct QuietModel : imageview::ModelReceiver {
   void loadModel(const std::string&) override {}
 };

@@ -20,4 +20,16 @@ class ProfileReceiver {
   virtual std::string imgpnt() const = 0;
 };
 
+// Takes a hand-over and keeps nothing: for callers that read the profile from the
+// producer's own state (the batch command, tests, benchmarks).
+class IgnoredProfile : public ProfileReceiver {
+ public:
+  void arnew(float) override {}
+  void arnewmod(float) override {}
+  void asng(float, float, float) override {}
+  void asngmod(float, float, float) override {}
+  void asngend(const std::string&) override {}
+  std::string imgpnt() const override { return {}; }
+};
+
 }  // namespace velmor::profile

@@ -262,14 +262,7 @@ struct RunFixture {
   texture::PoleFigure polefigr{rec, pfDialogs, pfPicker, pictask};
   Redresip w;
   TexturedState t;
-  struct : profile::ProfileReceiver {
-    void arnew(float) override {}
-    void arnewmod(float) override {}
-    void asng(float, float, float) override {}
-    void asngmod(float, float, float) override {}
-    void asngend(const std::string&) override {}
-    std::string imgpnt() const override { return {}; }
-  } cut1d;
+  profile::IgnoredProfile cut1d;
   ModelRecorder model;
   platform::ScriptedCanvas picprogr{100, 10};
   RedresipLinks links{rec, shared, cut1d, model, picprogr};
