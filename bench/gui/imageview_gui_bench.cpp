@@ -2,16 +2,12 @@
 // pointer move with a cut mode on (cut, path on the image, replot of the profile window)
 // and a zoom step (both windows laid out again and painted). Each should stay far below
 // the 30 ms at which a pointer stops feeling instant.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 
+#include "bench/gui/guibenchmain.hpp"
 #include "imageview/gui/hybridwindow.hpp"
 #include "imageview/gui/modelwindow.hpp"
 #include "platform/scripted/scripted.hpp"
@@ -76,12 +72,8 @@ struct Workbench {
   imageview::ModelWindow model{links()};
 };
 
-// Made at the first benchmark and gone before the application.
-std::unique_ptr<Workbench> theWorkbench;
-
 Workbench& workbench() {
-  if (!theWorkbench) theWorkbench = std::make_unique<Workbench>();
-  return *theWorkbench;
+  return bench::sharedWorkbench<Workbench>();
 }
 
 // The pointer moves around the centre at about 1000 pixels with a cut following it.
@@ -122,12 +114,5 @@ BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  theWorkbench.reset();
-  return 0;
+  return velmor::bench::runGuiBenchmarks<Workbench>(argc, argv);
 }

@@ -3,14 +3,10 @@
 // its three areas) of an empty grid and of a cubic (1 1 1) texture, and the whole
 // "Pref Pole" event around it. The drawing should stay under 0.3 s, where a button
 // stops feeling immediate.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cstdlib>
-#include <memory>
 
+#include "bench/gui/guibenchmain.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "texture/gui/polefigurewindow.hpp"
 #include "texture/ipfdrawing.hpp"
@@ -53,11 +49,8 @@ struct Workbench {
   texture::PoleFigureWindow window{record(rec), shared, screen.screen()};
 };
 
-std::unique_ptr<Workbench> theWorkbench;
-
 Workbench& workbench() {
-  if (!theWorkbench) theWorkbench = std::make_unique<Workbench>();
-  return *theWorkbench;
+  return bench::sharedWorkbench<Workbench>();
 }
 
 // The picture after "Restart IPF": every cell 0, every stroke yellow.
@@ -91,12 +84,5 @@ BENCHMARK(BM_RestartAndPrefPole)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  theWorkbench.reset();
-  return 0;
+  return velmor::bench::runGuiBenchmarks<Workbench>(argc, argv);
 }
