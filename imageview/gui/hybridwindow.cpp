@@ -45,16 +45,16 @@ void HybridWindow::buildBeamFrame() {
   frbeam_->setObjectName(QStringLiteral("Frbeam"));
   frbeam_->setGeometry(pixels(imageLeftTwips), pixels(imageTopTwips), pixels(3900), pixels(2500));
   auto* pointerLabel = new QLabel(QStringLiteral("Mouse pointer X Y"), frbeam_);
-  pointerLabel->setGeometry(pixels(120), pixels(300), pixels(1600), pixels(300));
+  pointerLabel->setGeometry(pixels(120), pixels(300), pixels(1800), pixels(300));
   txtxp_ = new QLineEdit(QStringLiteral("Text1"), frbeam_);
   txtxp_->setObjectName(QStringLiteral("txtxp"));
-  txtxp_->setGeometry(pixels(1800), pixels(300), pixels(900), pixels(300));
+  txtxp_->setGeometry(pixels(1950), pixels(300), pixels(850), pixels(300));
   pointerLabel->setBuddy(txtxp_);
   txtxp_->setAccessibleName(pointerLabel->text());
   txtyp_ = new QLineEdit(QStringLiteral("Text2"), frbeam_);
   txtyp_->setObjectName(QStringLiteral("txtyp"));
   txtyp_->setAccessibleName(QStringLiteral("txtyp"));
-  txtyp_->setGeometry(pixels(2800), pixels(300), pixels(900), pixels(300));
+  txtyp_->setGeometry(pixels(2880), pixels(300), pixels(850), pixels(300));
 
   const auto frameButton = [this](const char* name, const char* caption, int left, int top) {
     auto* b = new QPushButton(QString::fromUtf8(caption), frbeam_);
