@@ -19,6 +19,9 @@ class HybridPicture {
   virtual ~HybridPicture() = default;
   virtual platform::Canvas& picgraf() = 0;
   virtual void paintpict() = 0;
+  // Shows what was drawn on picgraf once the program is idle again; drawing alone leaves
+  // the screen as it was.
+  virtual void showMarks() = 0;
 };
 
 // What receives the spots of a recording: returns whether the spot at detector pixel

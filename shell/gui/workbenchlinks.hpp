@@ -39,6 +39,7 @@ class HybridPictureLink : public diffraction::HybridPicture {
   explicit HybridPictureLink(imageview::HybridWindow& window) : window_(window) {}
   platform::Canvas& picgraf() override { return window_.image()->canvas(); }
   void paintpict() override { window_.paintpict(); }
+  void showMarks() override { window_.image()->update(); }
 
  private:
   imageview::HybridWindow& window_;

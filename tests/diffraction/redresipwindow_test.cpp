@@ -48,6 +48,16 @@ class TurnerStub : public diffraction::CellTurner {
   std::vector<std::array<float, 3>> turns;
 };
 
+// The Hybrid window's picture: what is marked on it and how often it was asked to show it.
+class HybridStub : public diffraction::HybridPicture {
+ public:
+  platform::Canvas& picgraf() override { return canvas; }
+  void paintpict() override {}
+  void showMarks() override { ++shown; }
+  platform::ScriptedCanvas canvas{230, 230};
+  int shown = 0;
+};
+
 // The window in a workbench of its own: a data folder with the atomic tables, the start-up
 // geometry on a small detector, scripted dialogs, and recorders for the other windows.
 struct Bench {
@@ -58,6 +68,7 @@ struct Bench {
   ProfileStub cut1d;
   ModelStub model;
   TurnerStub turner;
+  HybridStub hybrid;
   QMdiArea mdi;
   RedresipWindow* window;
   QMdiSubWindow* sub;
@@ -79,6 +90,7 @@ struct Bench {
     window = new RedresipWindow({rec, shared, screen.screen(), cut1d});
     window->setModel(&model);
     window->setCellTurner(&turner);
+    window->setHybrid(&hybrid);
     sub = mdi.addSubWindow(window);
     mdi.resize(1200, 900);
     mdi.show();
@@ -272,6 +284,9 @@ class RedresipWindowTest : public QObject {
     const float spots = b.window->spots().nspot;
     QVERIFY(spots > 0);
     QVERIFY(b.pixelsOf(b.window->picmodel(), 4) > 0);
+    // The spots are marked on the Hybrid image, and that image is asked to show them.
+    QVERIFY(b.hybrid.canvas.count("fillbox") >= static_cast<int>(spots));
+    QVERIFY(b.hybrid.shown > 0);
     b.screen.dialogs.answer(platform::Answer::No);
     b.window->enddat();
     QCOMPARE(b.window->spots().recflag, std::int16_t{0});

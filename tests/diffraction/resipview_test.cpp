@@ -102,6 +102,7 @@ class HybridStub : public HybridPicture {
  public:
   platform::Canvas& picgraf() override { return canvas; }
   void paintpict() override { ++painted; }
+  void showMarks() override {}
   ScriptedCanvas canvas{300, 300};
   int painted = 0;
 };
