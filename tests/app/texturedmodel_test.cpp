@@ -1,0 +1,103 @@
+// The textured-model flow from start-up: the crystal committed, a preferred pole 1 1 1,
+// "All PF and XRD" in its express and its full variant, the model image written, loaded
+// and painted, and the Hybrid window following the Model window's zoom.
+#include <QTest>
+#include <cmath>
+
+#include "tests/app/workbench.hpp"
+
+using namespace flows;
+
+namespace {
+
+// Radius in pixels of the ring at 2θ on the flows' detector (start-up distance and
+// diameter), for platinum's 1 1 1 and 2 0 0 at the start-up wavelength.
+double ringRadius(double d) {
+  const double twoTheta = 2 * std::asin(0.97354 / (2 * d));
+  return 123.8 * std::tan(twoTheta) * detector / 345.0;
+}
+
+// The mean of the model grid around the ring of radius r about the centre (100, 100).
+double ringMean(const velmor::imageview::ImageGrid& grid, double r) {
+  double sum = 0;
+  for (int k = 0; k < 360; ++k) {
+    const double a = k * M_PI / 180;
+    sum += grid.value(std::lround(100 + r * std::cos(a)), std::lround(100 + r * std::sin(a)));
+  }
+  return sum / 360;
+}
+
+}  // namespace
+
+class TexturedModelFlow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void poleThenAllPfAndXrdPaintsTheModel() {
+    Workbench bench;
+    auto& w = bench.window;
+    // The experiment beside the model: the Hybrid window follows only while it holds one.
+    bench.loadImage(writeSample(bench.folder));
+    bench.commitCell();
+    QVERIFY(w.polefigr()->model().cellin != 0);
+
+    w.child("polefigr")->showNormal();
+    type(w.polefigr(), "txth", QStringLiteral("1"));
+    type(w.polefigr(), "txtk", QStringLiteral("1"));
+    type(w.polefigr(), "txtl", QStringLiteral("1"));
+    press(w.polefigr(), "cmdsympic");
+    QCOMPARE(w.polefigr()->model().eq.size(), 8u);  // the eight 1 1 1 directions
+    QVERIFY(colours(control<QWidget>(w.polefigr(), "PicPole")).size() > 2);
+
+    const double a = 3.91;  // the Cell window's start-up platinum, Å
+    const double r111 = ringRadius(a / std::sqrt(3.0)), r200 = ringRadius(a / 2);
+    const QString written = bench.dataFile("xrd3d.dat");
+    std::vector<float> express;
+    for (bool expressCalc : {true, false}) {
+      control<QCheckBox>(w.configWindow(), "presitchk")->setChecked(expressCalc);
+      QFile::remove(written);
+      press(w.polefigr(), "cmdxrd");
+
+      // The text detector image in the data folder, one value per pixel.
+      const QStringList lines = fileLines(written);
+      QCOMPARE(lines.size(), 6 + detector * detector);
+      QCOMPARE(lines[0], QStringLiteral("(DAS)^2 2-D text output of image region:"));
+      QCOMPARE(w.model()->txtfil()->text(), written);
+      QVERIFY(w.child("model")->isVisible() && !w.child("model")->isMinimized());
+      QCOMPARE(w.shared().l, -1);
+
+      // The rings lie where Bragg's law puts them: brighter than halfway between them.
+      const auto& grid = w.model()->core().patrn;
+      const double between = ringMean(grid, (r111 + r200) / 2);
+      QVERIFY2(ringMean(grid, r111) > 3 * between, "the 1 1 1 ring");
+      QVERIFY2(ringMean(grid, r200) > 3 * between, "the 2 0 0 ring");
+      if (expressCalc) {
+        express.assign(grid.row(1), grid.row(1) + detector * detector);
+      } else {
+        // Both variants model the same image within a few per cent at the rings.
+        QVERIFY(
+            std::fabs(grid.at(100 + std::lround(r111), 100) - express[99 + std::lround(r111)]) <=
+            0.05 * express[99 + std::lround(r111)] + 1e-3);
+      }
+
+      // Painted: the picture shows the ramp's colours, and the pole figure its profile.
+      QVERIFY(colours(w.model()->image()).size() > 10);
+    }
+
+    // A zoom in the Model window; the Hybrid window shows the same region, and both come
+    // back with "Un Zoom".
+    dragZoom(*w.model(), 150, 150, 60, 60);
+    const auto modelScale = w.model()->image()->canvas().scale();
+    const auto hybridScale = w.hybrid()->image()->canvas().scale();
+    QVERIFY(modelScale.right - modelScale.left < 100);
+    QCOMPARE(hybridScale.left, modelScale.left);
+    QCOMPARE(hybridScale.right, modelScale.right);
+    QCOMPARE(hybridScale.top, modelScale.top);
+    QCOMPARE(hybridScale.bottom, modelScale.bottom);
+    press(w.model(), "cmdunzoom");
+    QCOMPARE(w.hybrid()->image()->canvas().scale().right, double(detector));
+  }
+};
+
+QTEST_MAIN(TexturedModelFlow)
+#include "texturedmodel_test.moc"

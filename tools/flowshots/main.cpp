@@ -1,0 +1,100 @@
+// velmor_flowshots OUTDIR: starts the workbench at its start-up size in a copy of the data
+// folder, runs the textured-model and experiment flows through the real controls with the
+// flow tests' helpers, saves pictures of the windows (and of the whole screen with
+// ImageMagick's import) into OUTDIR and prints how long start-up and "All PF and XRD"
+// took. tools/screenshots.sh runs it on a virtual display.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <cstdio>
+
+#include "tests/app/workbench.hpp"
+
+using namespace flows;
+
+namespace {
+
+void settle() {
+  for (int k = 0; k < 5; ++k) QApplication::processEvents();
+}
+
+void save(QWidget* widget, const QString& path) {
+  settle();
+  if (!widget->grab().save(path)) qFatal("cannot write %s", qPrintable(path));
+  std::printf("picture %s\n", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velmor_flowshots OUTDIR\n");
+    return 2;
+  }
+  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QDir().mkpath(out);
+  const WorkFolder folder;
+
+  velmor::shell::MainWindow window;
+  window.startUp();
+  settle();
+  std::printf("start-up to a usable window: %lld ms\n", sinceStart.elapsed());
+
+  // Textured model: the crystal committed, a preferred pole 1 1 1, "All PF and XRD".
+  window.child("uncell")->showNormal();
+  press(window.uncell(), "okcmd");
+  window.child("uncell")->showMinimized();
+  QWidget* pole = window.polefigr();
+  window.child("polefigr")->showNormal();
+  for (const char* field : {"txth", "txtk", "txtl"}) type(pole, field, QStringLiteral("1"));
+  press(pole, "cmdsympic");
+  settle();
+  QElapsedTimer model;
+  model.start();
+  press(pole, "cmdxrd");
+  settle();
+  std::printf("All PF and XRD to the painted model (%g x %g): %lld ms\n",
+              double(window.record().xexpmax), double(window.record().yexpmax), model.elapsed());
+  save(window.child("polefigr"), out + QStringLiteral("/polefigure.png"));
+
+  // Experiment: the bundled sample, the beam centre from three points on its 1 1 1 ring
+  // (381 pixels around 1149.3, 1141.6), the integration, the powder pattern as model profile.
+  type(window.configWindow(), "filetxt",
+       QStringLiteral(VELMOR_SOURCE_DIR "/data/Platinum_2D_XRD.asc"));
+  press(window.configWindow(), "cmdload");
+  auto& hybrid = *window.hybrid();
+  centreFromRing(hybrid, 1149.3, 1141.6, 381, {30, 150, 270});
+  std::printf("beam centre %g %g\n", double(window.record().xc), double(window.record().yc));
+  press(&hybrid, "cmdlineintg");
+  window.child("redresip")->showNormal();
+  Answers answers;
+  answers.then(QMessageBox::No);
+  press(window.redresip(), "cmdpowdr");
+  window.child("redresip")->showMinimized();
+  window.child("polefigr")->showMinimized();
+
+  // The model beside the experiment, then Show Cut with both profiles.
+  const QRect area = window.mdiArea()->viewport()->rect();
+  const int half = area.width() / 2;
+  window.child("Hibrid")->showNormal();
+  window.child("model")->showNormal();
+  window.child("Hibrid")->setGeometry(0, 0, half, area.height() * 3 / 4);
+  window.child("model")->setGeometry(half, 0, half, area.height() * 3 / 4);
+  press(&hybrid, "cmdunzoom");
+  save(window.mdiArea(), out + QStringLiteral("/model-and-experiment.png"));
+  QMdiSubWindow* cut = window.child("cut1d");
+  cut->showNormal();
+  cut->raise();
+  save(cut, out + QStringLiteral("/show-cut.png"));
+
+  // The whole screen as the display shows it, when there is a display and ImageMagick.
+  if (QApplication::platformName() == QLatin1String("xcb")) {
+    const QString screen = out + QStringLiteral("/screen.png");
+    if (QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), screen}) == 0)
+      std::printf("picture %s\n", qPrintable(screen));
+  }
+  return 0;
+}

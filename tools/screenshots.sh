@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Pictures of the workbench for the README: starts it on a virtual display (Xvfb, with
+# openbox when present), runs the textured-model and experiment flows at the start-up
+# detector size through tools/flowshots, which saves the windows' pictures and one of the
+# whole screen (ImageMagick's import) and prints the measured start-up and model times.
+#   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]    (defaults: build, docs/images)
+# Needs xvfb and imagemagick (apt-get install xvfb imagemagick openbox).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+out=$(realpath -m "${2:-$root/docs/images}")
+
+cmake --build "$build" --target velmor_flowshots velmor_sample_image_file
+mkdir -p "$out"
+
+run() {
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    local wm=$!
+    sleep 0.5
+  fi
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$build/tools/flowshots/velmor_flowshots" "$out"
+  [[ -n "${wm:-}" ]] && kill "$wm"
+  return 0
+}
+export -f run
+export build out
+exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c run
