@@ -8,23 +8,22 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$(realpath "${1:-$root/build}")
-out=$(realpath -m "${2:-$root/docs/images}")
 
-cmake --build "$build" --target velmor_flowshots velmor_sample_image_file
-mkdir -p "$out"
-
-run() {
+if [[ "${1:-}" == --on-display ]]; then
+  # Second half, on the virtual display.
   if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
-    local wm=$!
+    wm=$!
+    trap 'kill $wm' EXIT
     sleep 0.5
   fi
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-  "$build/tools/flowshots/velmor_flowshots" "$out"
-  [[ -n "${wm:-}" ]] && kill "$wm"
-  return 0
-}
-export -f run
-export build out
-exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c run
+  "$2/tools/flowshots/velmor_flowshots" "$3"
+  exit 0
+fi
+
+build=$(realpath "${1:-$root/build}")
+out=$(realpath -m "${2:-$root/docs/images}")
+cmake --build "$build" --target velmor_flowshots velmor_sample_image_file
+mkdir -p "$out"
+exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$root/tools/screenshots.sh" --on-display "$build" "$out"

@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
   Answers answers;
   answers.then(QMessageBox::No);
   press(window.redresip(), "cmdpowdr");
-  window.child("redresip")->showMinimized();
-  window.child("polefigr")->showMinimized();
+  for (const char* name : {"redresip", "polefigr", "cut1d"}) window.child(name)->showMinimized();
 
   // The model beside the experiment, then Show Cut with both profiles.
   const QRect area = window.mdiArea()->viewport()->rect();
