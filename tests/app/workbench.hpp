@@ -59,39 +59,50 @@ inline void press(QWidget* window, const char* name) {
 }
 
 // Answers the next modal box (a message box or an input box) once it shows: a message box
-// with `button`, an input box with `text` and OK. The box's text lands in `asked`.
-inline void answerNext(std::shared_ptr<QStringList> asked, QMessageBox::StandardButton button,
-                       const QString& text, int tries = 0) {
+// with `button`, an input box with `text` and OK. The box's text lands in `asked`. It stops
+// looking once `live` turns false, so that no answer is left over for a later box.
+inline void answerNext(std::shared_ptr<QStringList> asked, std::shared_ptr<bool> live,
+                       QMessageBox::StandardButton button, const QString& text, int tries = 0) {
   QTimer::singleShot(tries == 0 ? 0 : 5, [=] {
+    if (!*live) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       asked->append(box->text());
-      box->button(button)->click();
+      // A box without that button is another box than the one expected: its first button
+      // closes it, and its text shows in `asked`.
+      QAbstractButton* answer = box->button(button);
+      (answer != nullptr ? answer : box->buttons().value(0))->click();
     } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
       asked->append(input->labelText());
       input->setTextValue(text);
       input->accept();
     } else if (tries < 1000) {
-      answerNext(asked, button, text, tries + 1);
+      answerNext(asked, live, button, text, tries + 1);
     }
   });
 }
 
-// The questions a flow was asked, answered in order.
+// The questions a flow was asked, answered in order; answers not yet used lapse with it.
 class Answers {
  public:
+  Answers() = default;
+  Answers(const Answers&) = delete;
+  Answers& operator=(const Answers&) = delete;
+  ~Answers() { *live_ = false; }
+
   Answers& then(QMessageBox::StandardButton button) {
-    answerNext(asked_, button, QString());
+    answerNext(asked_, live_, button, QString());
     return *this;
   }
   Answers& thenType(const QString& text) {
-    answerNext(asked_, QMessageBox::Ok, text);
+    answerNext(asked_, live_, QMessageBox::Ok, text);
     return *this;
   }
   const QStringList& asked() const { return *asked_; }
 
  private:
   std::shared_ptr<QStringList> asked_ = std::make_shared<QStringList>();
+  std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
 };
 
 // A pointer event on an image window's picture at image pixel (x, y).
