@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
 
   // The whole screen as the display shows it, when there is a display and ImageMagick.
   if (QApplication::platformName() == QLatin1String("xcb")) {
+    QTest::qWait(300);  // the display catches up with the last repaints
     const QString screen = out + QStringLiteral("/screen.png");
     if (QProcess::execute(QStringLiteral("import"),
                           {QStringLiteral("-window"), QStringLiteral("root"), screen}) == 0)
