@@ -51,19 +51,28 @@ int main(int argc, char** argv) {
   for (const char* field : {"txth", "txtk", "txtl"}) type(pole, field, QStringLiteral("1"));
   press(pole, "cmdsympic");
   settle();
-  QElapsedTimer model;
-  model.start();
-  press(pole, "cmdxrd");
-  settle();
-  std::printf("All PF and XRD to the painted model (%g x %g): %lld ms\n",
-              double(window.record().xexpmax), double(window.record().yexpmax), model.elapsed());
+  // The full variant ("Express Calc" unchecked) first, the express one last for the picture.
+  for (bool express : {false, true}) {
+    control<QCheckBox>(window.configWindow(), "presitchk")->setChecked(express);
+    QElapsedTimer model;
+    model.start();
+    press(pole, "cmdxrd");
+    settle();
+    std::printf("All PF and XRD (%s) to the painted model (%g x %g): %lld ms\n",
+                express ? "Express Calc" : "full", double(window.record().xexpmax),
+                double(window.record().yexpmax), model.elapsed());
+  }
   save(window.child("polefigr"), out + QStringLiteral("/polefigure.png"));
 
   // Experiment: the bundled sample, the beam centre from three points on its 1 1 1 ring
   // (381 pixels around 1149.3, 1141.6), the integration, the powder pattern as model profile.
   type(window.configWindow(), "filetxt",
        QStringLiteral(VELMOR_SOURCE_DIR "/data/Platinum_2D_XRD.asc"));
+  QElapsedTimer load;
+  load.start();
   press(window.configWindow(), "cmdload");
+  settle();
+  std::printf("Apply - Load   ASC of the sample to the painted image: %lld ms\n", load.elapsed());
   auto& hybrid = *window.hybrid();
   centreFromRing(hybrid, 1149.3, 1141.6, 381, {30, 150, 270});
   std::printf("beam centre %g %g\n", double(window.record().xc), double(window.record().yc));
