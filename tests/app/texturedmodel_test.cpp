@@ -80,7 +80,7 @@ class TexturedModelFlow : public QObject {
             0.05 * express[99 + std::lround(r111)] + 1e-3);
       }
 
-      // Painted: the picture shows the ramp's colours, and the pole figure its profile.
+      // Painted: the picture shows the colours of the ramp.
       QVERIFY(colours(w.model()->image()).size() > 10);
     }
 
