@@ -132,12 +132,15 @@ void CellWindow::cancel() {
 
 void CellWindow::lahue() {
   cycle_.lahue(context());
+  // The last picture is shown even when "Show in Real Time" kept the view from refreshing.
+  piccell_->update();
   showTexts();
 }
 
 void CellWindow::run() {
   tabs_->setCurrentIndex(viewTab);
   cycle_.run(context());
+  piccell_->update();
   showTexts();
 }
 
