@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <locale.h>
@@ -86,25 +87,46 @@ double numericValue(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// General number text into out (room for 32 characters); returns its length.
+std::size_t writeGeneralText(float value, char* out) {
+  auto copy = [out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  };
+  if (value == 0.0f) return copy("0");  // also -0
+  if (std::isnan(value)) return copy("NaN");
+  if (std::isinf(value)) return copy(value > 0 ? "Inf" : "-Inf");
+  auto [end, ec] = std::to_chars(out, out + 32, value, std::chars_format::general, 7);
+  const std::size_t length = ec == std::errc() ? static_cast<std::size_t>(end - out) : 0;
+  for (std::size_t k = 0; k < length; ++k)
+    if (out[k] == 'e') out[k] = 'E';
+  return length;
+}
+
+}  // namespace
+
 std::string generalText(float value) {
-  if (value == 0.0f) return "0";  // also -0
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
   char buffer[32];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
-  for (char& c : text)
-    if (c == 'e') c = 'E';
-  return text;
+  return {buffer, writeGeneralText(value, buffer)};
+}
+
+std::size_t writeLeadingBlankText(float value, char* out) {
+  char text[32];
+  const std::size_t length = writeGeneralText(value, text);
+  const bool negative = length > 0 && text[0] == '-';
+  std::size_t from = negative ? 1 : 0;
+  // The zero before the point goes: 0.25 -> .25, -0.25 -> -.25.
+  if (length >= from + 2 && text[from] == '0' && text[from + 1] == '.') ++from;
+  out[0] = negative ? '-' : ' ';
+  std::memcpy(out + 1, text + from, length - from);
+  return 1 + length - from;
 }
 
 std::string leadingBlankText(float value) {
-  std::string text = generalText(value);
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-  if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-  if (text[0] != '-') text.insert(text.begin(), ' ');
-  return text;
+  char buffer[leadingBlankLongest];
+  return {buffer, writeLeadingBlankText(value, buffer)};
 }
 
 std::string printedText(float value) {

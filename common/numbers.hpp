@@ -23,6 +23,11 @@ double numericValue(std::string_view text);
 
 std::string generalText(float value);
 std::string leadingBlankText(float value);
+// The leading-blank number text written into out, which has room for
+// leadingBlankLongest characters ("-1.234567E-38" and its sign place); returns its length.
+// For loops that format millions of numbers without allocating.
+inline constexpr std::size_t leadingBlankLongest = 16;
+std::size_t writeLeadingBlankText(float value, char* out);
 std::string printedText(float value);
 
 // Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).

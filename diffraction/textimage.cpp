@@ -48,13 +48,11 @@ class PixelLines {
   std::string_view text() const { return {buffer_.get(), used_}; }
 
  private:
-  // "-1.234567E-38" and CR LF fit.
-  static constexpr std::size_t longest = 16;
+  // The longest number text and CR LF fit.
+  static constexpr std::size_t longest = leadingBlankLongest + 2;
 
   void remember(float value) {
-    const std::string text = leadingBlankText(value);
-    length_ = std::min(text.size(), longest - 2);
-    std::memcpy(text_, text.data(), length_);
+    length_ = writeLeadingBlankText(value, text_);
     text_[length_++] = '\r';
     text_[length_++] = '\n';
     last_ = value;
