@@ -11,6 +11,15 @@ QString qtext(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Texts break lines with a lone carriage return as well as with CR LF; the box shows
+// both as line breaks.
+QString shown(std::string_view text) {
+  QString lines = qtext(text);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
+
 const QString title = QStringLiteral("Velmor");
 
 }  // namespace
@@ -18,7 +27,7 @@ const QString title = QStringLiteral("Velmor");
 Answer QtDialogs::message(std::string_view text, Buttons buttons) {
   QMessageBox box(parent_);
   box.setWindowTitle(title);
-  box.setText(qtext(text));
+  box.setText(shown(text));
   switch (buttons) {
     case Buttons::Ok:
       box.setStandardButtons(QMessageBox::Ok);
@@ -48,7 +57,7 @@ Answer QtDialogs::message(std::string_view text, Buttons buttons) {
 std::optional<std::string> QtDialogs::input(std::string_view prompt, std::string_view initial) {
   bool ok = false;
   QString text =
-      QInputDialog::getText(parent_, title, qtext(prompt), QLineEdit::Normal, qtext(initial), &ok);
+      QInputDialog::getText(parent_, title, shown(prompt), QLineEdit::Normal, qtext(initial), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }

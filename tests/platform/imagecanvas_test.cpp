@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "platform/qt/canvaswidget.hpp"
+#include "platform/qt/qtdialogs.hpp"
+#include "tests/shell/messagebox.hpp"
 
 using velmor::platform::CanvasWidget;
 using velmor::platform::ImageCanvas;
@@ -61,6 +63,17 @@ class ImageCanvasTest : public QObject {
     widget.canvas().fillBox(0, 0, 19, 19, Rgb{0, 0, 255});
     widget.canvas().refresh();
     QCOMPARE(widget.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
+  }
+
+  void messageBreaksLinesAtLoneCarriageReturns() {
+    velmor::platform::QtDialogs dialogs(nullptr);
+    auto text = answerNextMessage(QMessageBox::Yes);
+    const auto answer =
+        dialogs.message("total of points =  200\restimated time =  2.5min\r\n continue ?",
+                        velmor::platform::Buttons::YesNo);
+    QCOMPARE(answer, velmor::platform::Answer::Yes);
+    QCOMPARE(*text,
+             QStringLiteral("total of points =  200\nestimated time =  2.5min\n continue ?"));
   }
 };
 
