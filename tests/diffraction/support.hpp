@@ -106,6 +106,19 @@ class ProfileRecorder : public profile::ProfileReceiver {
   std::string kind;
 };
 
+// A 120 × 120 detector, 1 pixel per mm at 100 mm: the first rings of platinum fit.
+inline shell::Experiment smallDetector(const std::string& symdir) {
+  shell::Experiment rec;
+  rec.xexpmax = rec.yexpmax = 120;
+  rec.xc = rec.yc = 60.5f;
+  rec.detrad = 60;
+  rec.picmil = 1;
+  rec.disdet = 100;
+  rec.lamb = 0.97354f;
+  rec.symdir = symdir;
+  return rec;
+}
+
 class ModelRecorder : public imageview::ModelReceiver {
  public:
   void loadModel(const std::string& path) override { loaded.push_back(path); }

@@ -51,12 +51,7 @@ struct Bench {
     for (const char* name : {"f_d_atm.dat", "mass_atm.dat", "g221.sym"})
       std::filesystem::copy_file(tables / name, data.file(name),
                                  std::filesystem::copy_options::overwrite_existing);
-    rec.xexpmax = rec.yexpmax = 120;
-    rec.xc = rec.yc = 60.5f;
-    rec.detrad = 60;
-    rec.picmil = 1;
-    rec.disdet = 100;
-    rec.lamb = 0.97354f;
+    rec = diffraction::testing::smallDetector(rec.symdir);
     shared.upHalf = false;
     return rec;
   }

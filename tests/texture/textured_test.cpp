@@ -19,6 +19,7 @@
 #include "diffraction/textured/texturedimage.hpp"
 #include "diffraction/textured/texturedreflections.hpp"
 #include "platform/scripted/scripted.hpp"
+#include "tests/diffraction/support.hpp"
 
 namespace velmor::diffraction {
 namespace {
@@ -43,23 +44,8 @@ class TempData {
   std::filesystem::path path_;
 };
 
-struct ModelRecorder : imageview::ModelReceiver {
-  void loadModel(const std::string& path) override { loaded.push_back(path); }
-  std::vector<std::string> loaded;
-};
-
-// A 120 × 120 detector, 1 pixel per mm at 100 mm: the first rings of platinum fit.
-shell::Experiment smallDetector(const std::string& symdir) {
-  shell::Experiment rec;
-  rec.xexpmax = rec.yexpmax = 120;
-  rec.xc = rec.yc = 60.5f;
-  rec.detrad = 60;
-  rec.picmil = 1;
-  rec.disdet = 100;
-  rec.lamb = 0.97354f;
-  rec.symdir = symdir;
-  return rec;
-}
+using testing::ModelRecorder;
+using testing::smallDetector;
 
 // Platinum (face-centred, a = 3.9231 Å) or the same lattice primitive (one atom).
 void handOver(CrystalState& cell, const shell::Experiment& rec, bool centred) {
