@@ -1,6 +1,7 @@
 // The pole-figure window's model: crystal intake, preferred poles, refusals that leave
 // the grid alone, and the hand-over of profiles.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,22 @@ namespace {
 
 const std::string dataFolder = std::string(VELMOR_SOURCE_DIR) + "/data";
 
+// This test program's folder under the temporary directory, removed when the program ends.
+const std::filesystem::path& scratch() {
+  static const struct Scratch {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("velmor_texture-" + std::to_string(::getpid()));
+    ~Scratch() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
+}
+
 // A data folder of its own holding copies of some of the symmetry files.
 std::filesystem::path folderWith(const std::string& name, std::initializer_list<int> groups) {
-  const auto folder = std::filesystem::temp_directory_path() / "velmor_texture" / name;
+  const auto folder = scratch() / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   for (int g : groups) {
