@@ -42,6 +42,21 @@ const std::string fixtures = (source / "tests/batch/fixtures").string();
 const std::string cell = fixtures + "/platinum.cel";
 const std::string config = fixtures + "/small.cfg";
 
+// A file of the bundled data folder as it is now, to check that a command left it alone;
+// the workbench or the README's run command may have written it there earlier.
+struct DataFile {
+  explicit DataFile(const std::string& name)
+      : path(fs::path(dataFolder) / name),
+        existed(fs::exists(path)),
+        written(existed ? fs::last_write_time(path) : fs::file_time_type{}) {}
+  bool untouched() const {
+    return fs::exists(path) == existed && (!existed || fs::last_write_time(path) == written);
+  }
+  fs::path path;
+  bool existed;
+  fs::file_time_type written;
+};
+
 // A fresh folder for a test's outputs, removed afterwards.
 class Folder {
  public:
@@ -131,6 +146,7 @@ std::pair<int, int> pngSize(const std::string& path) {
 
 TEST(BatchLines, WritesTheWindowsReflectionList) {
   Folder out;
+  const DataFile datahkl("datahkl.dat");
   const Result r = velmor(
       {"lines", cell, "--config", config, "--title", "Platinum", "-o", out.file("lines.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -142,11 +158,12 @@ TEST(BatchLines, WritesTheWindowsReflectionList) {
   EXPECT_EQ(readWholeFile(out.file("lines.dat")), readWholeFile(core.scratch.file("datahkl.dat")));
   // 111, 200, 220, 311, 222, 400, 331, 420, 422, 333/511 within -3..3.
   EXPECT_EQ(readWholeFile(out.file("lines.dat")).rfind("Platinum\r\n[*]\r\n", 0), 0u);
-  EXPECT_FALSE(fs::exists(fs::path(dataFolder) / "datahkl.dat"));
+  EXPECT_TRUE(datahkl.untouched());
 }
 
 TEST(BatchPowder, ProfileRingImageAndPicture) {
   Folder out;
+  const DataFile xrd3d("xrd3d.dat");
   const Result r = velmor({"powder",       cell,
                            "--config",     config,
                            "--upper-half", "off",
@@ -182,7 +199,7 @@ TEST(BatchPowder, ProfileRingImageAndPicture) {
 
   EXPECT_EQ(readWholeFile(out.file("ring.dat")), readWholeFile(core.scratch.file("xrd3d.dat")));
   EXPECT_EQ(pngSize(out.file("ring.png")), std::make_pair(120, 120));
-  EXPECT_FALSE(fs::exists(fs::path(dataFolder) / "xrd3d.dat"));
+  EXPECT_TRUE(xrd3d.untouched());
 }
 
 TEST(BatchModel, TexturedImageBothVariants) {

@@ -12,9 +12,12 @@ class WorkFolder {
  public:
   WorkFolder() : previous_(QDir::currentPath()) {
     const QDir data(QStringLiteral(VELMOR_SOURCE_DIR "/data"));
-    // The large sample images stay out; a test that needs one writes a small one.
-    const QStringList tables{QStringLiteral("*.sym"), QStringLiteral("*.dat")};
-    for (const QString& name : data.entryList(tables, QDir::Files))
+    // The tables and symmetry files only: neither the large sample image nor what the
+    // workbench may have written there (xrd3d.dat, datahkl.dat, intspos.dat).
+    QStringList names = data.entryList({QStringLiteral("*.sym")}, QDir::Files);
+    names << QStringLiteral("atomic_radi.dat") << QStringLiteral("f_d_atm.dat")
+          << QStringLiteral("mass_atm.dat");
+    for (const QString& name : names)
       if (!QFile::copy(data.filePath(name), dir_.filePath(name)))
         qFatal("cannot copy %s into the test folder", qPrintable(name));
     QDir::setCurrent(dir_.path());
