@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -189,6 +191,10 @@ void MainWindow::setCellFiles(CellFiles* cells) {
 }
 
 void MainWindow::startUp() {
+  // Without a window manager nothing honours the maximise request; the screen's free area
+  // is taken first so that the workbench fills the screen there too.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
   showMaximized();
   state_ = shell::startUp(QDir::currentPath().toStdString());
   config_->refreshFields();
