@@ -5,7 +5,7 @@
 
 namespace velmor::batch {
 
-Arguments::Arguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+Arguments::Arguments(const std::vector<std::string>& args, const std::vector<OptionForm>& forms) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -19,12 +19,12 @@ Arguments::Arguments(const std::vector<std::string>& args, const std::vector<Opt
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs)
-      if (s.name == name) spec = &s;
-    if (spec == nullptr) throw UsageError("unknown option " + name);
+    const OptionForm* form = nullptr;
+    for (const OptionForm& s : forms)
+      if (s.name == name) form = &s;
+    if (form == nullptr) throw UsageError("unknown option " + name);
     std::string value;
-    if (!spec->value) {
+    if (!form->value) {
       if (equals != std::string::npos) throw UsageError(name + " takes no value");
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
@@ -34,7 +34,7 @@ Arguments::Arguments(const std::vector<std::string>& args, const std::vector<Opt
       throw UsageError(name + " needs a value");
     }
     std::vector<std::string>& given = values_[name];
-    if (!given.empty() && !spec->repeat) throw UsageError(name + " is given twice");
+    if (!given.empty() && !form->repeat) throw UsageError(name + " is given twice");
     given.push_back(std::move(value));
   }
 }

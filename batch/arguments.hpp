@@ -15,7 +15,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionForm {
   std::string name;  // "--lambda", "-o"
   bool value = true;
   bool repeat = false;
@@ -24,7 +24,7 @@ struct OptionSpec {
 class Arguments {
  public:
   // Parses args (after the subcommand); "--name=value" and "--name value" are the same.
-  Arguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+  Arguments(const std::vector<std::string>& args, const std::vector<OptionForm>& forms);
 
   bool has(const std::string& name) const { return values_.count(name) > 0; }
   // The option's value (the last one given), or fallback.

@@ -12,7 +12,7 @@ namespace velmor::batch {
 namespace {
 
 struct Option {
-  OptionSpec spec;
+  OptionForm form;
   const char* arg;  // what its value is, for the help text
   const char* help;
 };
@@ -109,7 +109,7 @@ void printRow(std::ostream& out, const std::string& left, const std::string& hel
 
 void printOptions(std::ostream& out, const std::vector<Option>& options) {
   for (const Option& o : options)
-    printRow(out, o.spec.name + (*o.arg != '\0' ? std::string(" ") + o.arg : ""), o.help);
+    printRow(out, o.form.name + (*o.arg != '\0' ? std::string(" ") + o.arg : ""), o.help);
 }
 
 void printHelp(std::ostream& out) {
@@ -171,12 +171,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return 0;
     }
   }
-  std::vector<OptionSpec> specs;
-  for (const Option& o : command->options) specs.push_back(o.spec);
-  for (const Option& o : commonHelp()) specs.push_back(o.spec);
+  std::vector<OptionForm> forms;
+  for (const Option& o : command->options) forms.push_back(o.form);
+  for (const Option& o : commonHelp()) forms.push_back(o.form);
   Io io{out, err, dataFolder};
   try {
-    command->run(Arguments(rest, specs), io);
+    command->run(Arguments(rest, forms), io);
     return 0;
   } catch (const UsageError& e) {
     err << "velmor " << command->name << ": " << e.what() << "\n"

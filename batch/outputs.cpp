@@ -105,7 +105,9 @@ void Outputs::commit() {
 }
 
 WorkFolder::WorkFolder(const std::string& dataFolder) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmor-XXXXXX").string();
+  // mkdtemp replaces the six trailing X with letters of its own.
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("velmor-" + std::string(6, 'X'))).string();
   if (::mkdtemp(pattern.data()) == nullptr)
     throw Error(std::string("Cannot make a work folder: ") + std::strerror(errno), pattern);
   path_ = pattern;
