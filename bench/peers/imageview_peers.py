@@ -5,11 +5,12 @@ as many bins as the workbench's integration. Run the C++ benchmark first: it wri
 images to $TMPDIR/velmor_imageview_bench."""
 import os
 import tempfile
-import time
 
 import numpy
 import pandas
 from pyFAI.azimuthalIntegrator import AzimuthalIntegrator
+
+from diffraction_peers import best_of
 
 SIDE = 2300
 XC, YC = 1146.5, 1144.9          # beam centre, pixels counted from 1, y up
@@ -17,21 +18,12 @@ PIXEL_MM, DISTANCE_MM = 0.15, 123.8
 BINS = 1156                      # the workbench's ring count for this centre
 
 
-def best(runs, work):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - start)
-    return min(times)
-
-
 def main():
     folder = os.path.join(tempfile.gettempdir(), "velmor_imageview_bench")
     text = os.path.join(folder, "image.asc")
     binary = os.path.join(folder, "image.bin")
 
-    read = best(3, lambda: pandas.read_csv(text, skiprows=6, header=None,
+    read = best_of(3, lambda: pandas.read_csv(text, skiprows=6, header=None,
                                            dtype=numpy.float32))
     print(f"pandas.read_csv text image: {read * 1000:.1f} ms")
 
@@ -42,7 +34,7 @@ def main():
                              poni2=(XC - 0.5) * PIXEL_MM / 1000)
     integrate = lambda: ai.integrate1d(image, BINS, unit="r_mm", method="csr")
     integrate()  # warm-up: builds the sparse matrix
-    print(f"pyFAI integrate1d csr: {best(10, integrate) * 1000:.1f} ms")
+    print(f"pyFAI integrate1d csr: {best_of(10, integrate) * 1000:.1f} ms")
 
 
 if __name__ == "__main__":

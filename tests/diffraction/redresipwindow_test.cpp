@@ -23,7 +23,7 @@ using diffraction::RedresipWindow;
 
 namespace {
 
-class ProfileStub : public profile::ProfileReceiver {
+class ProfileLog : public profile::ProfileReceiver {
  public:
   void arnew(float) override {}
   void arnewmod(float) override {}
@@ -35,13 +35,13 @@ class ProfileStub : public profile::ProfileReceiver {
   std::vector<std::string> ends;
 };
 
-class ModelStub : public imageview::ModelReceiver {
+class ModelLog : public imageview::ModelReceiver {
  public:
   void loadModel(const std::string& path) override { loaded.push_back(path); }
   std::vector<std::string> loaded;
 };
 
-class TurnerStub : public diffraction::CellTurner {
+class TurnerLog : public diffraction::CellTurner {
  public:
   void rotdxdy(float dltx, float dlty) override { turns.push_back({dltx, dlty, 0}); }
   void rotz(float angz) override { turns.push_back({0, 0, angz}); }
@@ -49,7 +49,7 @@ class TurnerStub : public diffraction::CellTurner {
 };
 
 // The Hybrid window's picture: what is marked on it and how often it was asked to show it.
-class HybridStub : public diffraction::HybridPicture {
+class HybridMarks : public diffraction::HybridPicture {
  public:
   platform::Canvas& picgraf() override { return canvas; }
   void paintpict() override {}
@@ -65,10 +65,10 @@ struct Bench {
   shell::Experiment rec;
   shell::SharedSettings shared;
   platform::ScriptedScreen screen;
-  ProfileStub cut1d;
-  ModelStub model;
-  TurnerStub turner;
-  HybridStub hybrid;
+  ProfileLog cut1d;
+  ModelLog model;
+  TurnerLog turner;
+  HybridMarks hybrid;
   QMdiArea mdi;
   RedresipWindow* window;
   QMdiSubWindow* sub;

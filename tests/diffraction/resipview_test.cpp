@@ -97,8 +97,8 @@ TEST(ResipLattice, ForwardReflectionOnTheDetector) {
   EXPECT_FALSE(placeReflection({0, 0.2f, 0.2f}, rec, false).forward);
 }
 
-// Stand-ins for the Hybrid window and a recording.
-class HybridStub : public HybridPicture {
+// The Hybrid window and a recording, as they are called.
+class HybridMarks : public HybridPicture {
  public:
   platform::Canvas& picgraf() override { return canvas; }
   void paintpict() override { ++painted; }
@@ -107,7 +107,7 @@ class HybridStub : public HybridPicture {
   int painted = 0;
 };
 
-class SinkStub : public SpotSink {
+class SpotLog : public SpotSink {
  public:
   bool addspot(float x, float y, float h, float k, float l) override {
     spots.push_back({x, y, h, k, l});
@@ -123,8 +123,8 @@ struct Fixture {
   ReciprocalLattice lattice;
   HklFields fields;
   ScriptedCanvas picgr{400, 400}, picmodel{150, 150};
-  HybridStub hybrid;
-  SinkStub sink;
+  HybridMarks hybrid;
+  SpotLog sink;
 
   Fixture() { shared.upHalf = false; }
   void paint(ResipChecks checks, bool recording) {
