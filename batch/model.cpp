@@ -7,7 +7,7 @@
 #include "batch/workbench.hpp"
 #include "batch/xyfile.hpp"
 #include "common/error.hpp"
-#include "diffraction/textured/textrpol.hpp"
+#include "textured/textrpol.hpp"
 
 namespace velmor::batch {
 namespace {

@@ -11,7 +11,7 @@
 
 namespace velmor::batch {
 
-std::string paintedPng(imageview::ImageWindow& window, shell::Experiment& rec,
+std::string paintedPng(imageview::ImageWindow& window, experiment::Experiment& rec,
                        const std::string& style, const std::string& points) {
   imageview::fullregion(rec);
   imageview::paintSettings(window, rec, points, style);
@@ -29,7 +29,7 @@ std::string paintedPng(imageview::ImageWindow& window, shell::Experiment& rec,
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-std::string modelPng(const diffraction::DetectorImage& image, shell::Experiment& rec,
+std::string modelPng(const diffraction::DetectorImage& image, experiment::Experiment& rec,
                      const Arguments& args) {
   imageview::ImageWindow window(imageview::WindowKind::Model);
   window.patrn = imageview::ImageGrid(image.xsize, image.ysize);

@@ -7,19 +7,19 @@
 
 #include "batch/arguments.hpp"
 #include "diffraction/detectorimage.hpp"
+#include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::batch {
 
 // The PNG file's bytes of the window's whole grid; style and points are the texts of the
 // "Color Style" and "# Points" fields. Sets the record's shown region to the whole image.
-std::string paintedPng(imageview::ImageWindow& window, shell::Experiment& rec,
+std::string paintedPng(imageview::ImageWindow& window, experiment::Experiment& rec,
                        const std::string& style, const std::string& points);
 
 // The PNG of a modelled image painted as the Model window paints it, with --style and
 // --points of the command line (the Model window's start-up texts "1" and "200").
-std::string modelPng(const diffraction::DetectorImage& image, shell::Experiment& rec,
+std::string modelPng(const diffraction::DetectorImage& image, experiment::Experiment& rec,
                      const Arguments& args);
 
 }  // namespace velmor::batch

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "common/error.hpp"
-#include "shell/configfile.hpp"
+#include "experiment/configfile.hpp"
 
 namespace velmor::batch {
 
@@ -13,11 +13,11 @@ Session::Session(const Arguments& args, const std::string& defaultDataFolder)
   std::error_code ec;
   if (!std::filesystem::is_directory(dataFolder, ec))
     throw Error("The data folder does not exist", dataFolder);
-  start = shell::startUp(dataFolder);
+  start = experiment::startUp(dataFolder);
   if (args.has("--config")) {
     const std::string config = args.text("--config");
     try {
-      shell::cnfgload(config, start.config, start.rec);
+      experiment::cnfgload(config, start.config, start.rec);
     } catch (const Error& e) {
       // Only the check of the first label reports without the file ("wrong format").
       if (!e.file().empty()) throw;
@@ -28,7 +28,7 @@ Session::Session(const Arguments& args, const std::string& defaultDataFolder)
     if (!(strictNumber(args.text("--lambda"), "--lambda") > 0))
       throw UsageError("--lambda needs a wavelength above 0");
     start.config.txtlambd = args.text("--lambda");
-    shell::applyConfig(start.config, start.rec);
+    experiment::applyConfig(start.config, start.rec);
   }
   if (args.has("--upper-half")) {
     const std::string half = args.text("--upper-half");
@@ -42,7 +42,7 @@ std::string bundledDataFolder() {
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "data";
   const std::filesystem::path dir = exe.parent_path();
-  for (const std::filesystem::path& candidate : {dir.parent_path() / "data", dir / "data"})
+  for (const std::filesystem::path& candidate : {dir / "data", dir.parent_path() / "data"})
     if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
   return (dir.parent_path() / "data").string();
 }

@@ -7,7 +7,7 @@
 
 #include "batch/arguments.hpp"
 #include "batch/batchscreen.hpp"
-#include "shell/applyconfig.hpp"
+#include "experiment/applyconfig.hpp"
 
 namespace velmor::batch {
 
@@ -19,10 +19,10 @@ struct Session {
   Session& operator=(const Session&) = delete;
 
   std::string dataFolder;
-  shell::StartupState start;  // rec, shared settings, configuration texts
+  experiment::StartupState start;  // rec, shared settings, configuration texts
   BatchScreen screen;
 
-  shell::Experiment& rec() { return start.rec; }
+  experiment::Experiment& rec() { return start.rec; }
 };
 
 // The data folder beside the program: <dir>/../data for <dir>/velmor, else <dir>/data.

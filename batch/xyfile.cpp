@@ -15,7 +15,7 @@ std::string xyText(const std::vector<std::string>& comments, std::span<const flo
   return out.text();
 }
 
-std::string geometryComment(const shell::Experiment& rec) {
+std::string geometryComment(const experiment::Experiment& rec) {
   return "geometry: lambda " + generalText(rec.lamb) + " A, distance " + generalText(rec.disdet) +
          " mm, detector " + generalText(rec.xexpmax) + " x " + generalText(rec.yexpmax) +
          " pixels of diameter " + generalText(rec.detrad * 2) + " mm, " + generalText(rec.picmil) +

@@ -10,7 +10,7 @@
 
 #include "batch/batchscreen.hpp"
 #include "crystal/crystal.hpp"
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 namespace velmor::batch {
 
@@ -18,7 +18,7 @@ std::string xyText(const std::vector<std::string>& comments, std::span<const flo
                    std::span<const float> intensity);
 
 // "# geometry: ..." for the record: wavelength, distance, detector, pixel scale and centre.
-std::string geometryComment(const shell::Experiment& rec);
+std::string geometryComment(const experiment::Experiment& rec);
 
 // "crystal: ..." naming the cell file, space group, lattice and number of atoms.
 std::string crystalComment(const std::string& cellFile, const crystal::Crystal& crystal);

@@ -30,14 +30,14 @@ class BenchArea : public platform::RasterCanvas {
 
 void BM_CalcresipRepaint(benchmark::State& state) {
   const bool recording = state.range(0) != 0;
-  shell::Experiment rec;
+  experiment::Experiment rec;
   rec.symdir = VELMOR_SOURCE_DIR "/data";
   rec.detrad = 172.5f;
   rec.disdet = 123.8f;
   rec.lamb = 0.97354f;
   rec.picmil = 2300 / 345.0f;
   rec.angstp = static_cast<float>(pi / 180.0);
-  shell::SharedSettings shared;
+  experiment::SharedSettings shared;
   shared.l = recording ? -1 : 0;
 
   Redresip w;

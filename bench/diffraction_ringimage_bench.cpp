@@ -11,8 +11,8 @@
 
 namespace {
 
-velmor::shell::Experiment startUpGeometry() {
-  velmor::shell::Experiment rec;
+velmor::experiment::Experiment startUpGeometry() {
+  velmor::experiment::Experiment rec;
   rec.xexpmax = 2300;
   rec.yexpmax = 2300;
   rec.xc = 1146.5f;
@@ -24,7 +24,7 @@ velmor::shell::Experiment startUpGeometry() {
 }
 
 void BM_RingImage(benchmark::State& state) {
-  const velmor::shell::Experiment rec = startUpGeometry();
+  const velmor::experiment::Experiment rec = startUpGeometry();
   const std::vector<float> grid = velmor::diffraction::makeTthgrid();
   std::vector<float> profile(grid.size());
   for (std::size_t i = 0; i < grid.size(); ++i)

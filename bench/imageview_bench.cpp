@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int side = 2300;
 
-shell::Experiment geometry() {
-  shell::Experiment rec;  // the start-up detector: 2300 x 2300, centre (1146.5, 1144.9)
+experiment::Experiment geometry() {
+  experiment::Experiment rec;  // the start-up detector: 2300 x 2300, centre (1146.5, 1144.9)
   rec.picmil = 6.6666665f;
   rec.disdet = 123.8f;
   rec.lamb = 0.97354f;
@@ -35,7 +35,7 @@ shell::Experiment geometry() {
 
 // Rings every 90 pixels of radius, stronger toward the top, over a noisy background.
 imageview::ImageGrid sampleImage() {
-  const shell::Experiment rec = geometry();
+  const experiment::Experiment rec = geometry();
   imageview::ImageGrid grid(side, side);
   std::mt19937 random(7);
   std::poisson_distribution<int> noise(40);
@@ -124,7 +124,7 @@ void Integrate(benchmark::State& state) {
   imageview::ImageWindow window(imageview::WindowKind::Hybrid);
   window.patrn = imageview::readBinaryImage(files().binary, side, side).patrn;
   window.ldd = -1;
-  const shell::Experiment rec = geometry();
+  const experiment::Experiment rec = geometry();
   QuietScreen quiet;
   platform::Screen screen = quiet.screen();
   profile::ProfileArrays cut1d;
@@ -136,7 +136,7 @@ void Paint200Points(benchmark::State& state) {
   imageview::ImageWindow window(imageview::WindowKind::Hybrid);
   window.patrn = imageview::readBinaryImage(files().binary, side, side).patrn;
   window.ldd = -1;
-  const shell::Experiment rec = geometry();
+  const experiment::Experiment rec = geometry();
   PlainCanvas visible(600, 600), hidden(600, 600);
   for (auto _ : state) {
     imageview::paintSettings(window, rec, "200", "3");

@@ -12,10 +12,10 @@
 #include "diffraction/cellhandoff.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/peak.hpp"
-#include "diffraction/textured/textrpol.hpp"
-#include "diffraction/textured/texturedimage.hpp"
-#include "diffraction/textured/texturedreflections.hpp"
-#include "shell/applyconfig.hpp"
+#include "experiment/applyconfig.hpp"
+#include "textured/textrpol.hpp"
+#include "textured/texturedimage.hpp"
+#include "textured/texturedreflections.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct QuietModel : imageview::ModelReceiver {
 
 struct Workbench {
   std::filesystem::path folder;
-  shell::StartupState start;
+  experiment::StartupState start;
   bench::BenchStrip progress, pictask, picprogr;
   QuietDialogs dialogs;
   bench::BenchCaption status;
@@ -53,7 +53,7 @@ struct Workbench {
   Workbench()
       : folder(std::filesystem::temp_directory_path() /
                ("velmor-texture-bench-" + std::to_string(::getpid()))),
-        start(shell::startUp(folder.string())) {
+        start(experiment::startUp(folder.string())) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path data = std::filesystem::path(VELMOR_SOURCE_DIR) / "data";
     for (const char* name : {"f_d_atm.dat", "mass_atm.dat", "g221.sym"})

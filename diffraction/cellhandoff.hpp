@@ -8,7 +8,7 @@
 
 #include "crystal/handoff.hpp"
 #include "diffraction/crystalstate.hpp"
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 namespace velmor::diffraction {
 
@@ -16,7 +16,7 @@ class CellHandoff : public crystal::CellReceiver {
  public:
   // cell is the crystal the calculations read; the data folder is read from rec at
   // celend, so it follows changes of the folder.
-  CellHandoff(CrystalState& cell, const shell::Experiment& rec) : cell_(cell), rec_(rec) {}
+  CellHandoff(CrystalState& cell, const experiment::Experiment& rec) : cell_(cell), rec_(rec) {}
 
   // Throws Error for a negative number of atoms.
   void newcell(std::int32_t num, float apar, float bpar, float cpar, float alpha, float betha,
@@ -32,7 +32,7 @@ class CellHandoff : public crystal::CellReceiver {
   std::size_t atomIndex(std::int32_t n) const;
 
   CrystalState& cell_;
-  const shell::Experiment& rec_;
+  const experiment::Experiment& rec_;
   CrystalState pending_;
   bool open_ = false;  // a newcell awaits its celend
 };

@@ -22,7 +22,8 @@ std::string datahklText(const std::string& title, float dens, const std::vector<
   return out.text();
 }
 
-void calculateIntensities(Redresip& w, const shell::Experiment& rec, platform::Dialogs& dialogs) {
+void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
+                          platform::Dialogs& dialogs) {
   showScan(w.hkl);
   const ScanBox box = readBox(w.hkl);
   if (box.reversed()) {

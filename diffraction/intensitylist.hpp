@@ -18,7 +18,8 @@ namespace velmor::diffraction {
 // then a wavelength of 0, which would divide by zero.
 // Throws Error when a data file cannot be read or datahkl.dat cannot be written; the
 // window's lists and the file are then unchanged.
-void calculateIntensities(Redresip& w, const shell::Experiment& rec, platform::Dialogs& dialogs);
+void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
+                          platform::Dialogs& dialogs);
 
 // The text of datahkl.dat for lists in descending 2θ.
 std::string datahklText(const std::string& title, float dens, const std::vector<float>& outtth,

@@ -33,13 +33,13 @@ void setTxtcrsz(Redresip& w, std::string text) {
   w.txtcrsz = std::move(text);
 }
 
-void sumpic(Redresip& w, const shell::Experiment& rec, float xc, float ymax) {
+void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax) {
   if (w.tthgrid.empty() || !(w.tthgrid.front() < xc && xc < w.tthgrid.back())) return;
   addPeak(w.powprof, w.tthgrid, xc, ymax, peakWidth2(xc, rec.lamb, w.bri, w.crsz));
 }
 
 void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
-  const shell::Experiment& rec = links.rec;
+  const experiment::Experiment& rec = links.rec;
   showScan(w.hkl);
   const ScanBox box = readBox(w.hkl);
   if (!w.cell.cellok) {

@@ -12,7 +12,7 @@
 namespace velmor::diffraction {
 
 // sumpic: adds a reflection at xc degrees 2θ with integrated height ymax to powprof.
-void sumpic(Redresip& w, const shell::Experiment& rec, float xc, float ymax);
+void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax);
 
 // Runs the button. Stops with "No Cell" before changing anything; a reversed box is only
 // warned about and leaves the profile flat. A wavelength or crystallite size of 0 (and,

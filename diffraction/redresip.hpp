@@ -10,10 +10,10 @@
 #include "diffraction/detectorimage.hpp"
 #include "diffraction/hklselection.hpp"
 #include "diffraction/reflections.hpp"
+#include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
 #include "platform/canvas.hpp"
 #include "profile/profilereceiver.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::diffraction {
 
@@ -40,11 +40,11 @@ void setTxtcrsz(Redresip& w, std::string text);
 
 // What the window's calculations reach in other windows.
 struct RedresipLinks {
-  shell::Experiment& rec;           // Velmor10's experiment record
-  shell::SharedSettings& shared;    // configwin: "UpHalf", the image-present flag
-  profile::ProfileReceiver& cut1d;  // the profile window
-  imageview::ModelReceiver& model;  // the Model window
-  platform::Canvas& picprogr;       // this window's own progress strip
+  experiment::Experiment& rec;         // Velmor10's experiment record
+  experiment::SharedSettings& shared;  // configwin: "UpHalf", the image-present flag
+  profile::ProfileReceiver& cut1d;     // the profile window
+  imageview::ModelReceiver& model;     // the Model window
+  platform::Canvas& picprogr;          // this window's own progress strip
 };
 
 }  // namespace velmor::diffraction

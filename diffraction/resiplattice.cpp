@@ -66,7 +66,7 @@ float setCellVectors(ReciprocalLattice& lat, const Vec3f& a, const Vec3f& b, con
   return vol;
 }
 
-ReflectionPlace placeReflection(Vec3f g, const shell::Experiment& rec, bool upHalf) {
+ReflectionPlace placeReflection(Vec3f g, const experiment::Experiment& rec, bool upHalf) {
   ReflectionPlace out;
   const float rho =
       f32(std::sqrt(static_cast<double>(g[0]) * g[0] + static_cast<double>(g[1]) * g[1]));

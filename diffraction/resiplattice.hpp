@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 namespace velmor::diffraction {
 
@@ -46,6 +46,6 @@ struct ReflectionPlace {
 };
 
 // The reflection at point G for the record's detector geometry.
-ReflectionPlace placeReflection(Vec3f g, const shell::Experiment& rec, bool upHalf);
+ReflectionPlace placeReflection(Vec3f g, const experiment::Experiment& rec, bool upHalf);
 
 }  // namespace velmor::diffraction

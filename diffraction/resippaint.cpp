@@ -20,7 +20,7 @@ void drawDetector(const ResipScene& scene, const ResipSurfaces& on) {
 
 void paintReflection(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
                      float k, float l) {
-  const shell::Experiment& rec = scene.rec;
+  const experiment::Experiment& rec = scene.rec;
   const ReflectionPlace place = placeReflection(g, rec, scene.shared.upHalf);
   if (!place.upper) return;
   on.picgr.fillBox(place.px - 0.01, place.py + 0.011, place.px + 0.01, place.py - 0.011,

@@ -7,8 +7,8 @@
 
 #include "diffraction/hklselection.hpp"
 #include "diffraction/resiplattice.hpp"
+#include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::diffraction {
 
@@ -42,8 +42,8 @@ struct ResipChecks {
 struct ResipScene {
   const ReciprocalLattice& lattice;
   const HklFields& fields;
-  const shell::Experiment& rec;
-  const shell::SharedSettings& shared;
+  const experiment::Experiment& rec;
+  const experiment::SharedSettings& shared;
   ResipChecks checks;
 };
 

@@ -11,7 +11,7 @@
 
 namespace velmor::diffraction {
 
-DetectorDisc::DetectorDisc(const shell::Experiment& rec, bool upHalf)
+DetectorDisc::DetectorDisc(const experiment::Experiment& rec, bool upHalf)
     : xc_(rec.xc), yc_(rec.yc), picmil_(rec.picmil), disdet_(rec.disdet), upHalf_(upHalf) {
   const double radius = rec.yexpmax > rec.xexpmax ? rec.yc : rec.xc;
   radius2_ = radius * radius;
@@ -91,9 +91,9 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
       });
 }
 
-DetectorImage ringImage(const shell::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
-                        std::span<const float> powprof, platform::StatusLine& status,
-                        platform::Canvas& strip, int threads) {
+DetectorImage ringImage(const experiment::Experiment& rec, bool upHalf,
+                        std::span<const float> tthgrid, std::span<const float> powprof,
+                        platform::StatusLine& status, platform::Canvas& strip, int threads) {
   DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const DetectorDisc disc(rec, upHalf);
   const RingIndex rings(disc, tthgrid);

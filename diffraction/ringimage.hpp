@@ -10,15 +10,15 @@
 
 #include "diffraction/detectorimage.hpp"
 #include "diffraction/steps.hpp"
+#include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
 #include "platform/statusline.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::diffraction {
 
 class DetectorDisc {
  public:
-  DetectorDisc(const shell::Experiment& rec, bool upHalf);
+  DetectorDisc(const experiment::Experiment& rec, bool upHalf);
 
   // Squared distance of pixel (x, y) from the beam centre, pixels², 32-bit.
   float distance2(int x, int y) const {
@@ -65,8 +65,9 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
 // of the first grid point beyond its 2θ. The image has the record's detector size and
 // does not depend on the number of threads.
-DetectorImage ringImage(const shell::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
-                        std::span<const float> powprof, platform::StatusLine& status,
-                        platform::Canvas& strip, int threads = pixelThreads());
+DetectorImage ringImage(const experiment::Experiment& rec, bool upHalf,
+                        std::span<const float> tthgrid, std::span<const float> powprof,
+                        platform::StatusLine& status, platform::Canvas& strip,
+                        int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

@@ -40,12 +40,12 @@ SpotRecords readSpotFile(const std::string& path) {
   return out;
 }
 
-float spotWidth(const shell::Experiment& rec) {
+float spotWidth(const experiment::Experiment& rec) {
   return static_cast<float>(static_cast<double>(rec.angstp) * 180 * 500 *
                             (static_cast<double>(rec.picmil) / rec.disdet) / pi);
 }
 
-DetectorImage spotImage(const SpotRecords& spots, const shell::Experiment& rec, bool upHalf,
+DetectorImage spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
                         platform::StatusLine& status, platform::Canvas& strip) {
   const int xsize = nearestInt(rec.xexpmax), ysize = nearestInt(rec.yexpmax);
   const DetectorDisc disc(rec, upHalf);

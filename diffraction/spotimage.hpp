@@ -28,12 +28,12 @@ struct SpotRecords {
 SpotRecords readSpotFile(const std::string& path);
 
 // Spot width sw in pixels: one rotation step seen at the detector distance.
-float spotWidth(const shell::Experiment& rec);
+float spotWidth(const experiment::Experiment& rec);
 
 // The image: background on the disc, then each record's spot added within 4 sw of its
 // centre. The last column and row are never reached by a spot. Progress on strip and the
 // captions "Arr Prep " and "Calc-Paint"; the caption is restored after each loop.
-DetectorImage spotImage(const SpotRecords& spots, const shell::Experiment& rec, bool upHalf,
+DetectorImage spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
                         platform::StatusLine& status, platform::Canvas& strip);
 
 // spotimg: reads intspos.dat from the data folder, builds the image into w.modimg, writes

@@ -108,7 +108,7 @@ void writeTextImage(const std::string& path, const DetectorImage& image, const s
 }
 
 void handOverImage(const std::string& path, imageview::ModelReceiver& model,
-                   shell::SharedSettings& shared, platform::Canvas& strip) {
+                   experiment::SharedSettings& shared, platform::Canvas& strip) {
   model.loadModel(path);
   shared.l = -1;
   strip.clear();

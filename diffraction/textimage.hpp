@@ -14,10 +14,10 @@
 
 #include "diffraction/detectorimage.hpp"
 #include "diffraction/steps.hpp"
+#include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
 #include "platform/canvas.hpp"
 #include "platform/statusline.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::diffraction {
 
@@ -35,6 +35,6 @@ void writeTextImage(const std::string& path, const DetectorImage& image, const s
 // After writing: the Model window loads path, the image-present flag is set and strip is
 // cleared. Throws what the Model window's load throws, before setting the flag.
 void handOverImage(const std::string& path, imageview::ModelReceiver& model,
-                   shell::SharedSettings& shared, platform::Canvas& strip);
+                   experiment::SharedSettings& shared, platform::Canvas& strip);
 
 }  // namespace velmor::diffraction

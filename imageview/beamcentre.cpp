@@ -55,7 +55,7 @@ Centre searchCentre(const RingPoints& points, float xc, float yc, int passes) {
   return {cx, cy};
 }
 
-bool calcBeamCentre(RingPoints& points, shell::Experiment& rec, platform::Dialogs& dialogs) {
+bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::Dialogs& dialogs) {
   if (points.nring <= 2) {
     dialogs.beep();
     return false;

@@ -5,9 +5,9 @@
 
 #include <array>
 
+#include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
 #include "platform/dialogs.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
@@ -32,7 +32,7 @@ Centre searchCentre(const RingPoints& points, float xc, float yc, int passes = 1
 // "Calc Beam Center": with 3 or more points, moves the record's centre to the one found,
 // forgets the points (slots -1) and returns true; with fewer, beeps, keeps the points and
 // returns false. The window then draws the crosses and marks.
-bool calcBeamCentre(RingPoints& points, shell::Experiment& rec, platform::Dialogs& dialogs);
+bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::Dialogs& dialogs);
 
 // Crosses of half-length 20 in colour 11 at the stored points (drawrings).
 void drawrings(const RingPoints& points, platform::Canvas& image);

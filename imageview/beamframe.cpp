@@ -22,7 +22,7 @@ void debyeRingPoint(BeamFrame& frame) {
   frame.labeldoing = "Clic D_Ring #" + leadingBlankText(static_cast<float>(frame.points.nring + 1));
 }
 
-bool beamcentr(BeamFrame& frame, shell::Experiment& rec, float xmouse, float ymouse,
+bool beamcentr(BeamFrame& frame, experiment::Experiment& rec, float xmouse, float ymouse,
                platform::Dialogs& dialogs) {
   bool changed = false;
   if (frame.clkmode == "p1") {
@@ -39,7 +39,7 @@ bool beamcentr(BeamFrame& frame, shell::Experiment& rec, float xmouse, float ymo
   return changed;
 }
 
-bool calcBeamCenter(BeamFrame& frame, shell::Experiment& rec, platform::Dialogs& dialogs) {
+bool calcBeamCenter(BeamFrame& frame, experiment::Experiment& rec, platform::Dialogs& dialogs) {
   frame.shown = false;
   const bool found = calcBeamCentre(frame.points, rec, dialogs);
   endMode(frame);

@@ -22,10 +22,10 @@ void debyeRingPoint(BeamFrame& frame);
 
 // A click on the image while the frame is shown, at the last pointer position. Each mode
 // serves one click. True when the centre or the stored points changed.
-bool beamcentr(BeamFrame& frame, shell::Experiment& rec, float xmouse, float ymouse,
+bool beamcentr(BeamFrame& frame, experiment::Experiment& rec, float xmouse, float ymouse,
                platform::Dialogs& dialogs);
 
 // "Calc Beam Center": hides the frame and searches (calcBeamCentre); the mode ends.
-bool calcBeamCenter(BeamFrame& frame, shell::Experiment& rec, platform::Dialogs& dialogs);
+bool calcBeamCenter(BeamFrame& frame, experiment::Experiment& rec, platform::Dialogs& dialogs);
 
 }  // namespace velmor::imageview

@@ -21,7 +21,7 @@ struct Offset {
   float dx, dy;
   float length() const { return static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy)); }
 };
-Offset offsetFromCentre(const shell::Experiment& rec, float x, float y) {
+Offset offsetFromCentre(const experiment::Experiment& rec, float x, float y) {
   Offset o{x - rec.xc, y - rec.yc};
   if (o.dy == 0.0f) o.dy = 1e-8f;
   return o;
@@ -33,7 +33,7 @@ int sampleCount(double length) {
 
 }  // namespace
 
-void linperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
+void linperf(ImageWindow& window, const experiment::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path) {
   const Offset o = offsetFromCentre(rec, xpin, ypin);
   const int n = sampleCount(o.length());
@@ -58,7 +58,7 @@ void linperf(ImageWindow& window, const shell::Experiment& rec, float xpin, floa
   cut1d.asngend("lin");
 }
 
-void arcperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
+void arcperf(ImageWindow& window, const experiment::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path) {
   const Offset o = offsetFromCentre(rec, xpin, ypin);
   const double radius = std::floor(double(o.length()));
@@ -100,7 +100,7 @@ void cutsOff(ImageWindow& window) {
   window.radcut = window.arccut = false;
 }
 
-bool followPointer(ImageWindow& window, const shell::Experiment& rec, float x, float y,
+bool followPointer(ImageWindow& window, const experiment::Experiment& rec, float x, float y,
                    profile::ProfileReceiver& cut1d, platform::Canvas* path) {
   if (!window.ldd) return false;
   if (window.radcut) {

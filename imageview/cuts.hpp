@@ -4,23 +4,23 @@
 // Radii become 2θ = atan((radius / picmil) / disdet), in radians for the hand-over.
 #pragma once
 
+#include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
 #include "platform/canvas.hpp"
 #include "platform/screen.hpp"
 #include "profile/profilereceiver.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
 // Radial cut toward the pointer at (xpin, ypin), image pixels: one sample per pixel of
 // distance, 0 outside the grid. The path is drawn on `path` (the visible image) when given;
 // the caller copies the painted picture over it first.
-void linperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
+void linperf(ImageWindow& window, const experiment::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
 // Arc cut through the ring of the pointer's distance: floor(π·R) samples over the upper
 // half ring from left to right, 0 on or outside the grid's border; angles π·pos / n.
-void arcperf(ImageWindow& window, const shell::Experiment& rec, float xpin, float ypin,
+void arcperf(ImageWindow& window, const experiment::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
 // "Rad Cut" and "Arc Cut" each switch their mode on and the other off; a click on the
@@ -32,7 +32,7 @@ void cutsOff(ImageWindow& window);
 // The pointer moved over the image: the cut whose mode is on follows it, while the window
 // holds an image (the Hybrid window also only while its beam-centre frame is hidden).
 // True when a cut was taken.
-bool followPointer(ImageWindow& window, const shell::Experiment& rec, float x, float y,
+bool followPointer(ImageWindow& window, const experiment::Experiment& rec, float x, float y,
                    profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
 // "Integrate" (lin true) or "Integrate / Rad" (lin false, each ring sum divided by its
@@ -40,7 +40,7 @@ bool followPointer(ImageWindow& window, const shell::Experiment& rec, float x, f
 // centre to an image edge along an axis, plus one. Pixels beyond the last bin (the corners)
 // are left out. The largest bin sum is brought down to 6,000,000. Without a loaded image it
 // shows "no data loaded", changes nothing and returns false.
-bool integrate(ImageWindow& window, const shell::Experiment& rec, bool lin,
+bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
                profile::ProfileReceiver& cut1d, platform::Screen& screen);
 
 }  // namespace velmor::imageview

@@ -24,15 +24,15 @@ ImageGrid::ImageGrid(int xsize, int ysize)
       ysize_(std::max(ysize, 0)),
       cells_(cellCount(xsize_, ysize_), 0.0f) {}
 
-int detectorColumns(const shell::Experiment& rec) {
+int detectorColumns(const experiment::Experiment& rec) {
   return std::max(nearestInt(rec.xexpmax), 0);
 }
 
-int detectorRows(const shell::Experiment& rec) {
+int detectorRows(const experiment::Experiment& rec) {
   return std::max(nearestInt(rec.yexpmax), 0);
 }
 
-void fullregion(shell::Experiment& rec) {
+void fullregion(experiment::Experiment& rec) {
   rec.xmin = 1;
   rec.ymin = 1;
   rec.xmax = rec.xexpmax;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 namespace velmor::imageview {
 
@@ -43,10 +43,10 @@ class ImageGrid {
 
 // Detector size of the record as whole numbers (xexpmax, yexpmax rounded half to even,
 // at least 0): the size every load gives the grid.
-int detectorColumns(const shell::Experiment& rec);
-int detectorRows(const shell::Experiment& rec);
+int detectorColumns(const experiment::Experiment& rec);
+int detectorRows(const experiment::Experiment& rec);
 
 // Shows the whole image in both windows: xmin = ymin = 1, xmax = X, ymax = Y.
-void fullregion(shell::Experiment& rec);
+void fullregion(experiment::Experiment& rec);
 
 }  // namespace velmor::imageview

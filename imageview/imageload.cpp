@@ -23,7 +23,7 @@ RowProgress loadingProgress(platform::Screen& screen) {
 // Reads through `read` into a new grid, then swaps it in; throws Error and changes
 // nothing when the read fails.
 template <typename Read>
-void load(ImageWindow& window, shell::Experiment& rec, shell::SharedSettings& shared,
+void load(ImageWindow& window, experiment::Experiment& rec, experiment::SharedSettings& shared,
           platform::Screen& screen, Read read) {
   platform::startProgress(screen.progress, 0.0, 1.0);
   try {
@@ -58,21 +58,21 @@ bool reported(platform::Screen& screen, Load load) {
 
 }  // namespace
 
-void loadTextImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-                   shell::SharedSettings& shared, platform::Screen& screen) {
+void loadTextImage(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+                   experiment::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
   load(window, rec, shared, screen, [&](const RowProgress& progress) {
     return readTextImage(path, columns, rows, progress).patrn;
   });
 }
 
-bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-               shell::SharedSettings& shared, platform::Screen& screen) {
+bool loadpatrn(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+               experiment::SharedSettings& shared, platform::Screen& screen) {
   return reported(screen, [&] { loadTextImage(window, path, rec, shared, screen); });
 }
 
-void loadBinaryImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-                     shell::SharedSettings& shared, platform::Screen& screen) {
+void loadBinaryImage(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+                     experiment::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
   long missing = 0;
   load(window, rec, shared, screen, [&](const RowProgress& progress) {
@@ -86,12 +86,12 @@ void loadBinaryImage(ImageWindow& window, const std::string& path, shell::Experi
                            " pixels are 0");
 }
 
-bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-             shell::SharedSettings& shared, platform::Screen& screen) {
+bool loadbin(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+             experiment::SharedSettings& shared, platform::Screen& screen) {
   return reported(screen, [&] { loadBinaryImage(window, path, rec, shared, screen); });
 }
 
-void rdm(ImageWindow& window, const shell::Experiment& rec) {
+void rdm(ImageWindow& window, const experiment::Experiment& rec) {
   window.patrn = ImageGrid(detectorColumns(rec), detectorRows(rec));
 }
 

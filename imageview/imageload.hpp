@@ -6,29 +6,29 @@
 
 #include <string>
 
+#include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
 #include "platform/screen.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
 // Text image (Hibrid.loadpatrn, the Model window's "Load"); true when it was loaded.
 // loadTextImage does the same but throws the Error instead of showing it, for callers that
 // report it themselves (the model hand-over of the diffraction calculation).
-void loadTextImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-                   shell::SharedSettings& shared, platform::Screen& screen);
-bool loadpatrn(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-               shell::SharedSettings& shared, platform::Screen& screen);
+void loadTextImage(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+                   experiment::SharedSettings& shared, platform::Screen& screen);
+bool loadpatrn(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+               experiment::SharedSettings& shared, platform::Screen& screen);
 
 // Binary image (Hibrid.loadbin). A file shorter than the detector's 2·X·Y bytes loads,
 // its missing pixels are 0, and a message says how many. loadBinaryImage throws the Error
 // of a failed read instead of showing it.
-void loadBinaryImage(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-                     shell::SharedSettings& shared, platform::Screen& screen);
-bool loadbin(ImageWindow& window, const std::string& path, shell::Experiment& rec,
-             shell::SharedSettings& shared, platform::Screen& screen);
+void loadBinaryImage(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+                     experiment::SharedSettings& shared, platform::Screen& screen);
+bool loadbin(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
+             experiment::SharedSettings& shared, platform::Screen& screen);
 
 // model.rdm: a zero grid of the detector's size.
-void rdm(ImageWindow& window, const shell::Experiment& rec);
+void rdm(ImageWindow& window, const experiment::Experiment& rec);
 
 }  // namespace velmor::imageview

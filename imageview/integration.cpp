@@ -18,7 +18,7 @@ constexpr double largestSum = 6'000'000.0;
 
 // Number of bins: the largest distance from the centre to an image edge along an axis,
 // plus one.
-int binCount(int columns, int rows, const shell::Experiment& rec) {
+int binCount(int columns, int rows, const experiment::Experiment& rec) {
   double g = std::max(double(columns) - rec.xc, 1.0);
   g = std::max({g, double(rec.xc), double(rows) - rec.yc, double(rec.yc)});
   return std::max(nearestInt(std::floor(g + 1.0)), 1);
@@ -26,7 +26,7 @@ int binCount(int columns, int rows, const shell::Experiment& rec) {
 
 // Ring sums of the whole grid, bins 1..n in cells 1..n; cell n + 1 takes the pixels beyond
 // the last bin and is dropped.
-std::vector<double> ringSums(const ImageGrid& grid, const shell::Experiment& rec, int n,
+std::vector<double> ringSums(const ImageGrid& grid, const experiment::Experiment& rec, int n,
                              platform::Screen& screen) {
   const int columns = grid.xsize(), rows = grid.ysize();
   std::vector<double> sums(static_cast<std::size_t>(n) + 2, 0.0);
@@ -64,7 +64,7 @@ std::vector<double> ringSums(const ImageGrid& grid, const shell::Experiment& rec
 
 }  // namespace
 
-bool integrate(ImageWindow& window, const shell::Experiment& rec, bool lin,
+bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
                profile::ProfileReceiver& cut1d, platform::Screen& screen) {
   if (!window.ldd) {
     screen.dialogs.message("no data loaded");

@@ -5,16 +5,17 @@
 
 #include <string>
 
+#include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
 #include "imageview/modelreceiver.hpp"
 #include "platform/screen.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
 class ModelImage : public ModelReceiver {
  public:
-  ModelImage(shell::Experiment& rec, shell::SharedSettings& shared, platform::Screen& screen)
+  ModelImage(experiment::Experiment& rec, experiment::SharedSettings& shared,
+             platform::Screen& screen)
       : rec_(rec), shared_(shared), screen_(screen) {}
 
   // txtfil = path, then extrload.
@@ -26,8 +27,8 @@ class ModelImage : public ModelReceiver {
   std::string txtfil;
 
  private:
-  shell::Experiment& rec_;
-  shell::SharedSettings& shared_;
+  experiment::Experiment& rec_;
+  experiment::SharedSettings& shared_;
   platform::Screen& screen_;
 };
 

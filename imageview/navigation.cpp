@@ -6,7 +6,7 @@
 
 namespace velmor::imageview {
 
-void zoomto(shell::Experiment& rec, float x, float y, float xanch, float yanch) {
+void zoomto(experiment::Experiment& rec, float x, float y, float xanch, float yanch) {
   rec.x1pr = rec.xmin;
   rec.y1pr = rec.ymin;
   rec.x2pr = rec.xmax;
@@ -17,11 +17,11 @@ void zoomto(shell::Experiment& rec, float x, float y, float xanch, float yanch) 
   rec.ymax = std::max(y, yanch);
 }
 
-bool hasPrevious(const shell::Experiment& rec) {
+bool hasPrevious(const experiment::Experiment& rec) {
   return rec.x1pr != 0 || rec.y1pr != 0 || rec.x2pr != 0 || rec.y2pr != 0;
 }
 
-bool zoomprev(shell::Experiment& rec) {
+bool zoomprev(experiment::Experiment& rec) {
   if (!hasPrevious(rec)) return false;
   std::swap(rec.xmin, rec.x1pr);
   std::swap(rec.ymin, rec.y1pr);

@@ -5,20 +5,20 @@
 
 #include <cstdint>
 
+#include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
 // Saves the shown region as the previous one and shows the rectangle spanned by the two
 // corners (image pixels), in either order.
-void zoomto(shell::Experiment& rec, float x, float y, float xanch, float yanch);
+void zoomto(experiment::Experiment& rec, float x, float y, float xanch, float yanch);
 
 // Whether a previous region has been saved (not all four values 0).
-bool hasPrevious(const shell::Experiment& rec);
+bool hasPrevious(const experiment::Experiment& rec);
 // "Zoom Prev": swaps the shown and the previous region; false, changing nothing, while
 // no region has been saved.
-bool zoomprev(shell::Experiment& rec);
+bool zoomprev(experiment::Experiment& rec);
 
 // What a pointer event over the image means, from the buttons now and at the event before
 // (1 = left button alone, 0 = none).

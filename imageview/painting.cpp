@@ -14,7 +14,7 @@ namespace {
 // from the region's lower-left corner, calling visit(x, y) and, after each column, the
 // bars with f, the share of the region's width done.
 template <typename Visit, typename Column>
-void forEachSample(const ImageWindow& window, const shell::Experiment& rec, Visit visit,
+void forEachSample(const ImageWindow& window, const experiment::Experiment& rec, Visit visit,
                    Column column) {
   const long x0 = nearestInt(rec.xmin), x1 = nearestInt(rec.xmax);
   const long y0 = nearestInt(rec.ymin), y1 = nearestInt(rec.ymax);
@@ -29,7 +29,7 @@ void forEachSample(const ImageWindow& window, const shell::Experiment& rec, Visi
 
 }  // namespace
 
-int paintStep(double npts, const shell::Experiment& rec) {
+int paintStep(double npts, const experiment::Experiment& rec) {
   if (!(npts >= 1.0)) npts = 1.0;
   const double width = std::fabs(rec.xmax - rec.xmin), height = std::fabs(rec.ymax - rec.ymin);
   const double extent = width > height ? width : height;
@@ -37,13 +37,13 @@ int paintStep(double npts, const shell::Experiment& rec) {
   return step < 1.0 ? 1 : nearestInt(step);
 }
 
-void paintSettings(ImageWindow& window, const shell::Experiment& rec, std::string_view pointsText,
-                   std::string_view styleText) {
+void paintSettings(ImageWindow& window, const experiment::Experiment& rec,
+                   std::string_view pointsText, std::string_view styleText) {
   window.style = nearestInt16(numericValue(styleText));
   window.stp = paintStep(numericValue(pointsText), rec);
 }
 
-void scanrange(ImageWindow& window, const shell::Experiment& rec, const PaintBars& bars) {
+void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars) {
   const ImageGrid& grid = window.patrn;
   float lo = grid.value(nearestInt(rec.xmin), nearestInt(rec.ymin));
   float hi = lo;
@@ -61,7 +61,7 @@ void scanrange(ImageWindow& window, const shell::Experiment& rec, const PaintBar
   window.imax = hi;
 }
 
-void brush(const ImageWindow& window, const shell::Experiment& rec, platform::Canvas& visible,
+void brush(const ImageWindow& window, const experiment::Experiment& rec, platform::Canvas& visible,
            platform::Canvas& hidden, const PaintBars& bars) {
   for (platform::Canvas* area : {&visible, &hidden}) {
     area->setScale(rec.xmin, rec.ymax, rec.xmax, rec.ymin);
@@ -82,7 +82,7 @@ void brush(const ImageWindow& window, const shell::Experiment& rec, platform::Ca
   paintpict(rec, visible, hidden);
 }
 
-void paintpict(const shell::Experiment& rec, platform::Canvas& visible,
+void paintpict(const experiment::Experiment& rec, platform::Canvas& visible,
                const platform::Canvas& hidden) {
   visible.copyFrom(hidden, rec.xmin, rec.ymax);
 }

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
+#include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
 #include "platform/canvas.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
@@ -17,22 +17,22 @@ using PaintBars = std::function<void(double bar1, double bar2)>;
 
 // Block size for npts blocks along the longer side of the shown region, at least 1.
 // "# Points" below 1 or not a number counts as 1: one block over the region.
-int paintStep(double npts, const shell::Experiment& rec);
+int paintStep(double npts, const experiment::Experiment& rec);
 
 // Painting's settings from the "# Points" and "Color Style" field texts: stp and style.
-void paintSettings(ImageWindow& window, const shell::Experiment& rec, std::string_view pointsText,
-                   std::string_view styleText);
+void paintSettings(ImageWindow& window, const experiment::Experiment& rec,
+                   std::string_view pointsText, std::string_view styleText);
 
 // imin and imax over every stp-th pixel of the shown region (bars: f, 0).
-void scanrange(ImageWindow& window, const shell::Experiment& rec, const PaintBars& bars = {});
+void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars = {});
 
 // Paints the grid into the hidden area and copies it onto the visible one (bars: 1, f).
 // Pixels of value 0 keep the background.
-void brush(const ImageWindow& window, const shell::Experiment& rec, platform::Canvas& visible,
+void brush(const ImageWindow& window, const experiment::Experiment& rec, platform::Canvas& visible,
            platform::Canvas& hidden, const PaintBars& bars = {});
 
 // Copies the painted picture onto the visible area, erasing every overlay.
-void paintpict(const shell::Experiment& rec, platform::Canvas& visible,
+void paintpict(const experiment::Experiment& rec, platform::Canvas& visible,
                const platform::Canvas& hidden);
 
 // Draws the two vertical bars of the painting frame, filling from the bottom.

@@ -17,7 +17,7 @@ std::string shown(float value) {
 
 }  // namespace
 
-Readout readout(const ImageWindow& window, const shell::Experiment& rec, float x, float y) {
+Readout readout(const ImageWindow& window, const experiment::Experiment& rec, float x, float y) {
   const float dx = x - rec.xc;
   float dy = y - rec.yc;
   if (dy == 0.0f) dy = 1e-8f;

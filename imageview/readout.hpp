@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "experiment/experiment.hpp"
 #include "imageview/colourstyles.hpp"
 #include "imageview/imagewindow.hpp"
 #include "platform/canvas.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
@@ -20,7 +20,7 @@ struct Readout {
 };
 
 // Readout for the pointer at (x, y), image pixels.
-Readout readout(const ImageWindow& window, const shell::Experiment& rec, float x, float y);
+Readout readout(const ImageWindow& window, const experiment::Experiment& rec, float x, float y);
 
 // The tall strip's six lines and the wide strip's one line.
 std::vector<std::string> readoutLines(const Readout& r, const StyleLabels& labels);

@@ -1,12 +1,12 @@
 // The scattering angle of the rays that reach a ring around the beam centre.
 #pragma once
 
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 namespace velmor::imageview {
 
 // 2θ in radians for a ring of radius pixels: atan((radius / picmil) / disdet), the radius
 // in millimetres taken as 1e-8 when it is 0.
-float ringTwoTheta(double radius, const shell::Experiment& rec);
+float ringTwoTheta(double radius, const experiment::Experiment& rec);
 
 }  // namespace velmor::imageview

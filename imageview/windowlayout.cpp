@@ -6,7 +6,7 @@
 
 namespace velmor::imageview {
 
-WindowLayout windowLayout(int widthTwips, int heightTwips, const shell::Experiment& rec) {
+WindowLayout windowLayout(int widthTwips, int heightTwips, const experiment::Experiment& rec) {
   WindowLayout out;
   out.width = std::max(widthTwips, smallestWindowTwips);
   out.height = std::max(heightTwips, smallestWindowTwips);

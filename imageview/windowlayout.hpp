@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 namespace velmor::imageview {
 
@@ -24,6 +24,6 @@ struct WindowLayout {
 };
 
 // The layout for a window of the given outer size and the shared region.
-WindowLayout windowLayout(int widthTwips, int heightTwips, const shell::Experiment& rec);
+WindowLayout windowLayout(int widthTwips, int heightTwips, const experiment::Experiment& rec);
 
 }  // namespace velmor::imageview

@@ -25,7 +25,7 @@ float strictIndex(const std::string& text) {
 
 }  // namespace
 
-PoleFigure::PoleFigure(const shell::Experiment& rec, platform::Dialogs& dialogs,
+PoleFigure::PoleFigure(const experiment::Experiment& rec, platform::Dialogs& dialogs,
                        platform::PickerRequest& picker, platform::Canvas& pictask)
     : grid(emptyGrid(initialResolution)),
       rec_(rec),

@@ -11,10 +11,10 @@
 
 #include "crystal/handoff.hpp"
 #include "crystal/symmetry.hpp"
+#include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/picker.hpp"
-#include "shell/experiment.hpp"
 #include "texture/densitygrid.hpp"
 #include "texture/densityreceiver.hpp"
 #include "texture/directions.hpp"
@@ -35,7 +35,7 @@ struct PoleFigureFields {
 class PoleFigure : public crystal::CellVectorReceiver {
  public:
   // The window's load: no crystal, an empty grid at the initial resolution.
-  PoleFigure(const shell::Experiment& rec, platform::Dialogs& dialogs,
+  PoleFigure(const experiment::Experiment& rec, platform::Dialogs& dialogs,
              platform::PickerRequest& picker, platform::Canvas& pictask);
 
   // Takes in a crystal (Å, unrotated) and reads the operators of its crystal system. A
@@ -92,7 +92,7 @@ class PoleFigure : public crystal::CellVectorReceiver {
   bool refuse(const std::string& message);
   bool takeNewGrid();
 
-  const shell::Experiment& rec_;
+  const experiment::Experiment& rec_;
   platform::Dialogs& dialogs_;
   platform::PickerRequest& picker_;
   platform::Canvas& pictask_;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets Velmor up on Debian 12 (run as root) and then starts it or runs its tests.
 #   tools/setup.sh run    install what is missing, build (Release), start the workbench
-#                         in the bundled data/ folder; without a display, compute the model
-#                         image there with `velmor model` instead
+#                         in build/data (the bundled data/ and the sample image); without
+#                         a display, compute the model image there with `velmor model`
 #   tools/setup.sh test   install what is missing, build (Release), run every test
 # Both are idempotent: with nothing changed they only check and rebuild nothing.
 set -euo pipefail
@@ -39,7 +39,7 @@ if [[ "$mode" == test ]]; then
   exec ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 fi
 
-cd "$root/data"
+cd "$build/data"
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec "$build/velmor"
 fi
@@ -47,6 +47,6 @@ echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): the Velmor 
 echo "needs a graphical session. Computing the textured model image with the batch command"
 echo "instead: the start-up crystal (platinum) with one preferred pole 1 1 1, start-up geometry."
 "$build/velmor" model --png xrd3d.png
-echo "Model image (text detector image): $root/data/xrd3d.dat"
-echo "Its picture (PNG):                 $root/data/xrd3d.png"
-echo "More: $build/velmor --help. The workbench here: cd data && xvfb-run ../build/velmor"
+echo "Model image (text detector image): $build/data/xrd3d.dat"
+echo "Its picture (PNG):                 $build/data/xrd3d.png"
+echo "More: $build/velmor --help. The workbench here: cd build/data && xvfb-run ../velmor"

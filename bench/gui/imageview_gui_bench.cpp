@@ -63,8 +63,8 @@ struct Workbench {
     QCoreApplication::sendEvent(image, &event);
   }
 
-  shell::Experiment rec;
-  shell::SharedSettings shared;
+  experiment::Experiment rec;
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   QMdiArea area;
   profile::Cut1dWindow cut1d;

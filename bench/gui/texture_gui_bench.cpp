@@ -24,7 +24,7 @@ struct Workbench {
     window.datain(platinum, 0, 0, 0, platinum, 0, 0, 0, platinum, 225);
   }
 
-  static shell::Experiment& record(shell::Experiment& rec) {
+  static experiment::Experiment& record(experiment::Experiment& rec) {
     rec.symdir = VELMOR_SOURCE_DIR "/data";
     return rec;
   }
@@ -43,8 +43,8 @@ struct Workbench {
     for (auto* a : {pic3d, picPole, pictask}) a->canvas().refresh();
   }
 
-  shell::Experiment rec;
-  shell::SharedSettings shared;
+  experiment::Experiment rec;
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   texture::PoleFigureWindow window{record(rec), shared, screen.screen()};
 };

@@ -20,20 +20,20 @@
 #include "crystal/recording.hpp"
 #include "crystal/rotationcycle.hpp"
 #include "crystal/uncell.hpp"
+#include "experiment/experiment.hpp"
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/screen.hpp"
-#include "shell/experiment.hpp"
 #include "shell/windowlinks.hpp"
 
 namespace velmor::crystal {
 
 // What the Cell window reads and calls of the rest of the workbench.
 struct CellWindowLinks {
-  shell::Experiment& rec;               // symdir (data folder), angstp (set here)
-  const shell::SharedSettings& shared;  // configwin.l
-  platform::Screen screen;              // dialogs, main caption, PictProgre, file picker
-  CellReceivers receivers;              // redresip and polefigr
-  SpotRecorder& recorder;               // redresip's recording
+  experiment::Experiment& rec;               // symdir (data folder), angstp (set here)
+  const experiment::SharedSettings& shared;  // configwin.l
+  platform::Screen screen;                   // dialogs, main caption, PictProgre, file picker
+  CellReceivers receivers;                   // redresip and polefigr
+  SpotRecorder& recorder;                    // redresip's recording
 };
 
 class CellWindow : public QWidget, public shell::CellFiles {

@@ -32,10 +32,10 @@ class CellTurner {
 
 // What the window needs of the rest of the workbench from the start.
 struct RedresipWindowLinks {
-  shell::Experiment& rec;           // Velmor10's record
-  shell::SharedSettings& shared;    // configwin.l and "UpHalf"
-  platform::Screen screen;          // dialogs, main caption, PictProgre, picker
-  profile::ProfileReceiver& cut1d;  // the profile window
+  experiment::Experiment& rec;         // Velmor10's record
+  experiment::SharedSettings& shared;  // configwin.l and "UpHalf"
+  platform::Screen screen;             // dialogs, main caption, PictProgre, picker
+  profile::ProfileReceiver& cut1d;     // the profile window
 };
 
 class RedresipWindow : public QWidget, public crystal::OrientationReceiver {

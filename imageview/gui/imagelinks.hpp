@@ -6,15 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "experiment/experiment.hpp"
 #include "platform/screen.hpp"
 #include "profile/profilereceiver.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::imageview {
 
 struct ImageLinks {
-  shell::Experiment& rec;
-  shell::SharedSettings& shared;
+  experiment::Experiment& rec;
+  experiment::SharedSettings& shared;
   platform::Screen screen;
   profile::ProfileReceiver& cut1d;
   // cut1d.angmax (degrees): where the readout leaves 2θ when its strip is too small.

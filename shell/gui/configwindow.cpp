@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "common/error.hpp"
+#include "experiment/configfile.hpp"
 #include "platform/twips.hpp"
-#include "shell/configfile.hpp"
 #include "shell/picker.hpp"
 
 namespace velmor::shell {
@@ -19,7 +19,7 @@ using platform::pixels;
 struct FieldPlace {
   const char* name;
   const char* label;
-  std::string ConfigTexts::*text;
+  std::string experiment::ConfigTexts::*text;
   int left, top, width;  // twips; the label fills the room to the left of the field
   int labelLeft;
 };
@@ -28,15 +28,17 @@ constexpr int fieldHeight = 285;
 constexpr int buttonHeight = 375;
 
 constexpr FieldPlace fields[] = {
-    {"xmaxtxt", "Xmax", &ConfigTexts::xmaxtxt, 600, 360, 960, 0},
-    {"ymaxtxt", "Ymax", &ConfigTexts::ymaxtxt, 2640, 360, 960, 1620},
-    {"txtpicsiz", "Pixel Size (mm)", &ConfigTexts::txtpicsiz, 5640, 360, 960, 3660},
-    {"txtpicmil", "Pixel Per mm", &ConfigTexts::txtpicmil, 8040, 360, 960, 6660},
-    {"txtdetdiam", "Detector diameter (mm)", &ConfigTexts::txtdetdiam, 1920, 960, 960, 0},
-    {"txtdistdet", "Sample-Detector distance (mm)", &ConfigTexts::txtdistdet, 5400, 960, 780, 2940},
-    {"txtlambd", "Lambda (A)", &ConfigTexts::txtlambd, 7440, 960, 1080, 6210},
-    {"txtxc", "X_Beam Centre", &ConfigTexts::txtxc, 1680, 1440, 1200, 0},
-    {"txtyc", "Y_Beam Centre", &ConfigTexts::txtyc, 5280, 1440, 1200, 3000},
+    {"xmaxtxt", "Xmax", &experiment::ConfigTexts::xmaxtxt, 600, 360, 960, 0},
+    {"ymaxtxt", "Ymax", &experiment::ConfigTexts::ymaxtxt, 2640, 360, 960, 1620},
+    {"txtpicsiz", "Pixel Size (mm)", &experiment::ConfigTexts::txtpicsiz, 5640, 360, 960, 3660},
+    {"txtpicmil", "Pixel Per mm", &experiment::ConfigTexts::txtpicmil, 8040, 360, 960, 6660},
+    {"txtdetdiam", "Detector diameter (mm)", &experiment::ConfigTexts::txtdetdiam, 1920, 960, 960,
+     0},
+    {"txtdistdet", "Sample-Detector distance (mm)", &experiment::ConfigTexts::txtdistdet, 5400, 960,
+     780, 2940},
+    {"txtlambd", "Lambda (A)", &experiment::ConfigTexts::txtlambd, 7440, 960, 1080, 6210},
+    {"txtxc", "X_Beam Centre", &experiment::ConfigTexts::txtxc, 1680, 1440, 1200, 0},
+    {"txtyc", "Y_Beam Centre", &experiment::ConfigTexts::txtyc, 5280, 1440, 1200, 3000},
 };
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -63,9 +65,9 @@ QSize ConfigWindow::normalSize() {
   return {pixels(11730), pixels(4605)};
 }
 
-ConfigWindow::ConfigWindow(ConfigTexts& texts, Experiment& rec, SharedSettings& shared,
-                           platform::Dialogs& dialogs, platform::PickerRequest& picker,
-                           QWidget* parent)
+ConfigWindow::ConfigWindow(experiment::ConfigTexts& texts, experiment::Experiment& rec,
+                           experiment::SharedSettings& shared, platform::Dialogs& dialogs,
+                           platform::PickerRequest& picker, QWidget* parent)
     : QWidget(parent),
       texts_(texts),
       rec_(rec),
@@ -86,7 +88,7 @@ ConfigWindow::ConfigWindow(ConfigTexts& texts, Experiment& rec, SharedSettings& 
     label->setGeometry(pixels(f.labelLeft), pixels(f.top) - 8, pixels(f.left - f.labelLeft) - 4,
                        pixels(fieldHeight) + 16);
     label->setBuddy(edit);
-    std::string ConfigTexts::*text = f.text;
+    std::string experiment::ConfigTexts::*text = f.text;
     connect(edit, &QLineEdit::textChanged, this,
             [this, text](const QString& t) { texts_.*text = t.toStdString(); });
   }
@@ -126,7 +128,7 @@ void ConfigWindow::refreshFields() {
 
 bool ConfigWindow::apply() {
   try {
-    applyConfig(texts_, rec_);
+    experiment::applyConfig(texts_, rec_);
   } catch (const Error& e) {
     dialogs_.message(e.what());
     return false;
@@ -136,11 +138,11 @@ bool ConfigWindow::apply() {
 }
 
 void ConfigWindow::cnfgsave(const std::string& filnam) {
-  shell::cnfgsave(filnam, rec_);
+  experiment::cnfgsave(filnam, rec_);
 }
 
 void ConfigWindow::cnfgload(const std::string& filnam) {
-  shell::cnfgload(filnam, texts_, rec_);
+  experiment::cnfgload(filnam, texts_, rec_);
   refreshFields();
 }
 

@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <string>
 
+#include "experiment/applyconfig.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/picker.hpp"
-#include "shell/applyconfig.hpp"
 
 namespace velmor::shell {
 
@@ -19,9 +19,9 @@ class ConfigWindow : public QWidget {
 
  public:
   // The window edits texts and applies them to rec; the check boxes are shared.
-  ConfigWindow(ConfigTexts& texts, Experiment& rec, SharedSettings& shared,
-               platform::Dialogs& dialogs, platform::PickerRequest& picker,
-               QWidget* parent = nullptr);
+  ConfigWindow(experiment::ConfigTexts& texts, experiment::Experiment& rec,
+               experiment::SharedSettings& shared, platform::Dialogs& dialogs,
+               platform::PickerRequest& picker, QWidget* parent = nullptr);
 
   // Apply Config; a refused geometry is reported and changes nothing. True when applied.
   bool apply();
@@ -49,9 +49,9 @@ class ConfigWindow : public QWidget {
  private:
   QLineEdit* field(const char* name) const;
 
-  ConfigTexts& texts_;
-  Experiment& rec_;
-  SharedSettings& shared_;
+  experiment::ConfigTexts& texts_;
+  experiment::Experiment& rec_;
+  experiment::SharedSettings& shared_;
   platform::Dialogs& dialogs_;
   QLineEdit* filetxt_;
 };

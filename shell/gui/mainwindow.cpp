@@ -196,7 +196,7 @@ void MainWindow::startUp() {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
   showMaximized();
-  state_ = shell::startUp(QDir::currentPath().toStdString());
+  state_ = experiment::startUp(QDir::currentPath().toStdString());
   config_->refreshFields();
   // iniwins: the picker stays hidden; every existing child window is shown once in the
   // start-up order, then all are minimised in that order.

@@ -12,17 +12,17 @@
 
 #include "crystal/gui/cellwindow.hpp"
 #include "diffraction/gui/redresipwindow.hpp"
-#include "diffraction/textured/textrpol.hpp"
+#include "experiment/applyconfig.hpp"
 #include "imageview/gui/hybridwindow.hpp"
 #include "imageview/gui/modelwindow.hpp"
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/qt/qtdialogs.hpp"
 #include "platform/screen.hpp"
 #include "profile/gui/cut1dwindow.hpp"
-#include "shell/applyconfig.hpp"
 #include "shell/picker.hpp"
 #include "shell/windowlinks.hpp"
 #include "texture/gui/polefigurewindow.hpp"
+#include "textured/textrpol.hpp"
 
 namespace velmor::shell {
 
@@ -40,9 +40,9 @@ class MainWindow : public QMainWindow, private PickerTargets {
   // minimised, the picker hidden.
   void startUp();
 
-  Experiment& record() { return state_.rec; }
-  SharedSettings& shared() { return state_.shared; }
-  ConfigTexts& configTexts() { return state_.config; }
+  experiment::Experiment& record() { return state_.rec; }
+  experiment::SharedSettings& shared() { return state_.shared; }
+  experiment::ConfigTexts& configTexts() { return state_.config; }
   QMdiArea* mdiArea() const { return mdi_; }
   platform::CanvasWidget* progressStrip() const { return progress_; }
   platform::Screen screen();
@@ -94,7 +94,7 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void patternChosen(const std::string& path) override;
   void dataFolderChosen(const std::string& path) override;
 
-  StartupState state_;
+  experiment::StartupState state_;
   QMdiArea* mdi_;
   platform::CanvasWidget* progress_;
   platform::QtDialogs dialogs_;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "shell/gui/pickerwindow.hpp"
-#include "tests/app/workbench.hpp"
+#include "tests/support/workbench.hpp"
 
 using namespace flows;
 

@@ -8,7 +8,7 @@
 
 #include "common/numbers.hpp"
 #include "platform/palette.hpp"
-#include "tests/app/workbench.hpp"
+#include "tests/support/workbench.hpp"
 #include "tools/sampleimage/platinum.hpp"
 
 using namespace flows;

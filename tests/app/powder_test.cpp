@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/app/workbench.hpp"
+#include "tests/support/workbench.hpp"
 
 using namespace flows;
 

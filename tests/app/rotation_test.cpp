@@ -4,7 +4,7 @@
 // in the Model window.
 #include <QTest>
 
-#include "tests/app/workbench.hpp"
+#include "tests/support/workbench.hpp"
 
 using namespace flows;
 

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "tests/app/workbench.hpp"
+#include "tests/support/workbench.hpp"
 
 using namespace flows;
 

@@ -23,13 +23,13 @@
 #include "diffraction/cellhandoff.hpp"
 #include "diffraction/intensitylist.hpp"
 #include "diffraction/powder.hpp"
-#include "diffraction/textured/textrpol.hpp"
+#include "experiment/configfile.hpp"
 #include "imageview/beamcentre.hpp"
 #include "imageview/cuts.hpp"
 #include "imageview/imageload.hpp"
 #include "imageview/ringangle.hpp"
 #include "platform/scripted/scripted.hpp"
-#include "shell/configfile.hpp"
+#include "textured/textrpol.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -95,7 +95,7 @@ Result velmor(std::vector<std::string> args) {
 // the Cell window (or its start-up crystal committed with Ok) and handed over; the
 // calculations then write into `scratch`.
 struct Core {
-  shell::StartupState s = shell::startUp(dataFolder);
+  experiment::StartupState s = experiment::startUp(dataFolder);
   platform::ScriptedScreen screen;
   platform::ScriptedCanvas strip{100, 10};
   diffraction::Redresip w;
@@ -112,7 +112,7 @@ struct Core {
   Folder scratch;
 
   explicit Core(const std::string& cellFile = cell) {
-    shell::cnfgload(config, s.config, s.rec);
+    experiment::cnfgload(config, s.config, s.rec);
     EXPECT_TRUE(cellFile.empty() ? uncell.ok(dataFolder, screen.screen())
                                  : uncell.ldcell(cellFile, dataFolder, screen.screen()));
     for (const char* name : {"f_d_atm.dat", "mass_atm.dat"})
@@ -178,7 +178,7 @@ TEST(BatchPowder, ProfileRingImageAndPicture) {
 
   Core core;
   core.s.config.txtlambd = "1.5406";
-  shell::applyConfig(core.s.config, core.s.rec);
+  experiment::applyConfig(core.s.config, core.s.rec);
   diffraction::setTxtcrsz(core.w, "200");
   diffraction::setTxtbri(core.w, "0.05");
   core.s.shared.upHalf = false;
@@ -265,8 +265,8 @@ struct ImageFixture {
 TEST(BatchIntegrate, RingSumsOfTextAndBinaryImages) {
   ImageFixture f;
   // The same pixels as a binary image: 16-bit big-endian, whole counts.
-  shell::StartupState s = shell::startUp(dataFolder);
-  shell::cnfgload(config, s.config, s.rec);
+  experiment::StartupState s = experiment::startUp(dataFolder);
+  experiment::cnfgload(config, s.config, s.rec);
   platform::ScriptedScreen screen;
   imageview::ImageWindow text(imageview::WindowKind::Hybrid);
   platform::Screen scr = screen.screen();
@@ -343,7 +343,7 @@ TEST(BatchCentre, FindsTheCentreOfRingPoints) {
   }
   const Result r = velmor({"centre", "--config", config, "--points", pointsText});
   ASSERT_EQ(r.status, 0) << r.err;
-  shell::Experiment rec;
+  experiment::Experiment rec;
   rec.xc = rec.yc = 60.5f;
   ASSERT_TRUE(imageview::calcBeamCentre(points, rec, dialogs));
   EXPECT_EQ(r.out, generalText(rec.xc) + " " + generalText(rec.yc) + "\n");

@@ -52,8 +52,8 @@ class Lab : public Recorder, public SpotRecorder {
 };
 
 struct Bench {
-  shell::Experiment rec;
-  shell::SharedSettings shared;
+  experiment::Experiment rec;
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   Lab lab;
   QMdiArea area;

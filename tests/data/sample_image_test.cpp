@@ -124,7 +124,7 @@ TEST(SampleImage, WritesTheTextDetectorImageLayout) {
 // The file the build leaves in the data folder loads with the Hybrid window's reader at
 // the start-up detector size, and its 111 ring stands out around the sample's beam centre.
 TEST(SampleImage, TheBundledImageLoadsAtTheStartUpSize) {
-  const std::string path = std::string(VELMOR_SOURCE_DIR) + "/data/Platinum_2D_XRD.asc";
+  const std::string path = std::string(VELMOR_BINARY_DIR) + "/data/Platinum_2D_XRD.asc";
   ASSERT_TRUE(std::filesystem::exists(path)) << "the build makes it: " << path;
   const imageview::TextImage image = imageview::readTextImage(path, 2300, 2300);
   EXPECT_EQ(image.missing, 0);

@@ -32,7 +32,7 @@ TEST_P(Sumpic, AddsOnePeak) {
   Redresip w;
   w.tthgrid = makeTthgrid();
   w.powprof.assign(gridPoints, 1.0f);
-  shell::Experiment rec;
+  experiment::Experiment rec;
   rec.lamb = 0.97354f;
   sumpic(w, rec, c.x0, 100);
   for (auto [index, value] : c.points)
@@ -70,7 +70,7 @@ TEST(GridIndex, FirstPointAboveTheAngle) {
   }
 }
 
-void detector(shell::Experiment& rec, float x, float y, float xc, float yc, float picmil,
+void detector(experiment::Experiment& rec, float x, float y, float xc, float yc, float picmil,
               float disdet) {
   rec.xexpmax = x;
   rec.yexpmax = y;
@@ -84,13 +84,13 @@ void detector(shell::Experiment& rec, float x, float y, float xc, float yc, floa
 struct PowderBench {
   DataFolder data;
   Redresip w;
-  shell::SharedSettings shared;
+  experiment::SharedSettings shared;
   testing::ProfileRecorder cut1d;
   testing::ModelRecorder model;
   platform::ScriptedCanvas picprogr{100, 10};
   platform::ScriptedScreen screen;
   PowderBench() {
-    shell::Experiment& rec = data.rec();
+    experiment::Experiment& rec = data.rec();
     rec.lamb = 0.97354f;
     detector(rec, 40, 30, 20, 15, 1, 10);
     CellHandoff handoff(w.cell, rec);
@@ -199,7 +199,7 @@ TEST(CalculatePowder, RingImageRefusesAZeroPixelScale) {
 }
 
 TEST(RingImage, UpHalfAndProgress) {
-  shell::Experiment rec;
+  experiment::Experiment rec;
   detector(rec, 120, 100, 60.5f, 50.5f, 2, 30);
   std::vector<float> grid = makeTthgrid(), profile(9000);
   for (int i = 0; i < 9000; ++i) profile[i] = static_cast<float>(i + 1);
@@ -241,7 +241,7 @@ TEST(RingImage, SameAsThePlainSearchWithAnyThreads) {
   std::vector<float> profile(9000);
   for (int i = 0; i < 9000; ++i) profile[i] = static_cast<float>(i + 1);
   for (const auto& c : cases) {
-    shell::Experiment rec;
+    experiment::Experiment rec;
     detector(rec, c.x, c.y, c.xc, c.yc, c.picmil, c.disdet);
     const DetectorDisc disc(rec, false);
     platform::ScriptedStatus status;

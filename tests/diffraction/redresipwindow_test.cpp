@@ -62,8 +62,8 @@ class HybridMarks : public diffraction::HybridPicture {
 // geometry on a small detector, scripted dialogs, and recorders for the other windows.
 struct Bench {
   QTemporaryDir folder;
-  shell::Experiment rec;
-  shell::SharedSettings shared;
+  experiment::Experiment rec;
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   ProfileLog cut1d;
   ModelLog model;

@@ -15,8 +15,8 @@ using platform::paletteColour;
 using platform::ScriptedCanvas;
 
 // The start-up geometry: 345 mm detector of 2300 pixels at 123.8 mm, step 1°.
-shell::Experiment startupRecord() {
-  shell::Experiment rec;
+experiment::Experiment startupRecord() {
+  experiment::Experiment rec;
   rec.detrad = 172.5f;
   rec.disdet = 123.8f;
   rec.lamb = 0.97354f;
@@ -46,7 +46,7 @@ TEST(ResipLattice, CubeOfFourAngstrom) {
   for (int v = 0; v < 3; ++v)
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(got[v][i], expected[v][i]) << v << " " << i;
 
-  const shell::Experiment rec = startupRecord();
+  const experiment::Experiment rec = startupRecord();
   const ReflectionPlace top = placeReflection(lat.point(0, 0, 1), rec, false);
   EXPECT_TRUE(top.upper);
   EXPECT_FLOAT_EQ(top.px, 0);
@@ -78,7 +78,7 @@ TEST(ResipLattice, MltTable) {
 }
 
 TEST(ResipLattice, ForwardReflectionOnTheDetector) {
-  const shell::Experiment rec = startupRecord();
+  const experiment::Experiment rec = startupRecord();
   const ReflectionPlace p = placeReflection(braggPoint(20, rec.lamb), rec, true);
   ASSERT_TRUE(p.upper && p.forward && p.onDetector);
   EXPECT_NEAR(p.tth * 180 / pi, 20, 1e-4);
@@ -118,8 +118,8 @@ class SpotLog : public SpotSink {
 };
 
 struct Fixture {
-  shell::Experiment rec = startupRecord();
-  shell::SharedSettings shared;
+  experiment::Experiment rec = startupRecord();
+  experiment::SharedSettings shared;
   ReciprocalLattice lattice;
   HklFields fields;
   ScriptedCanvas picgr{400, 400}, picmodel{150, 150};
@@ -196,7 +196,7 @@ TEST(ResipPaint, ListRowAloneDrawsOneReflectionWithItsLabel) {
 }
 
 // A lattice whose (0 1 0) diffracts at 2θ = 20° with azimuth 0.
-ReciprocalLattice diffractingLattice(const shell::Experiment& rec) {
+ReciprocalLattice diffractingLattice(const experiment::Experiment& rec) {
   const Vec3f g = braggPoint(20, rec.lamb);
   ReciprocalLattice lat;
   lat.bst = g;

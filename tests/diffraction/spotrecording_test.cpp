@@ -21,7 +21,7 @@ using testing::DataFolder;
 struct SpotBench {
   DataFolder data;
   Redresip w;
-  shell::SharedSettings shared;
+  experiment::SharedSettings shared;
   testing::ProfileRecorder cut1d;
   testing::ModelRecorder model;
   platform::ScriptedCanvas picprogr{100, 10};
@@ -29,7 +29,7 @@ struct SpotBench {
   SpotList spots;
 
   SpotBench() {
-    shell::Experiment& rec = data.rec();
+    experiment::Experiment& rec = data.rec();
     rec.lamb = 0.97354f;
     rec.xexpmax = 40;
     rec.yexpmax = 30;
@@ -43,7 +43,7 @@ struct SpotBench {
     testing::handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
   }
   // The step that gives spots of width sw on the detector of rec.
-  static float widthStep(const shell::Experiment& rec, double sw) {
+  static float widthStep(const experiment::Experiment& rec, double sw) {
     return static_cast<float>(sw * pi * rec.disdet / (180.0 * 500 * rec.picmil));
   }
   RedresipLinks links() { return {data.rec(), shared, cut1d, model, picprogr}; }
@@ -107,7 +107,7 @@ TEST(SpotRecording, EnddatWritesTheListAndAsks) {
 }
 
 TEST(SpotImage, SpotWidthAtStartUp) {
-  shell::Experiment rec;
+  experiment::Experiment rec;
   rec.angstp = static_cast<float>(pi / 180.0);
   rec.picmil = 2300 / 345.0f;
   rec.disdet = 123.8f;
@@ -148,7 +148,7 @@ TEST(SpotImage, LorentzianOfWidthTwo) {
 
 TEST(SpotImage, LastColumnAndRowKeepTheBackground) {
   SpotBench b;
-  shell::Experiment& rec = b.data.rec();
+  experiment::Experiment& rec = b.data.rec();
   rec.xc = 39;  // the disc (radius 39) reaches the last column and row
   rec.yc = 29;
   const DetectorImage image = imageOfOneSpot(b, " 39", " 29");

@@ -12,9 +12,9 @@
 
 #include "common/textfile.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
 #include "profile/profilereceiver.hpp"
-#include "shell/experiment.hpp"
 
 namespace velmor::diffraction::testing {
 
@@ -37,7 +37,7 @@ class DataFolder {
 
   std::string path() const { return path_.string(); }
   // An experiment record with this folder as data folder.
-  shell::Experiment& rec() {
+  experiment::Experiment& rec() {
     rec_.symdir = path();
     return rec_;
   }
@@ -48,7 +48,7 @@ class DataFolder {
 
  private:
   std::filesystem::path path_;
-  shell::Experiment rec_;
+  experiment::Experiment rec_;
 };
 
 // The lines of a text, each of which must end with CR LF.
@@ -107,8 +107,8 @@ class ProfileRecorder : public profile::ProfileReceiver {
 };
 
 // A 120 × 120 detector, 1 pixel per mm at 100 mm: the first rings of platinum fit.
-inline shell::Experiment smallDetector(const std::string& symdir) {
-  shell::Experiment rec;
+inline experiment::Experiment smallDetector(const std::string& symdir) {
+  experiment::Experiment rec;
   rec.xexpmax = rec.yexpmax = 120;
   rec.xc = rec.yc = 60.5f;
   rec.detrad = 60;

@@ -61,7 +61,7 @@ TEST(TextImage, WritesWithProgressAndHandsOver) {
   EXPECT_EQ(strip.calls[0].values, (std::vector<double>{0, 0, 0.5, 1}));
   EXPECT_EQ(strip.calls[0].colour, platform::rgb(128, 0, 0));
 
-  shell::SharedSettings shared;
+  experiment::SharedSettings shared;
   testing::ModelRecorder model;
   handOverImage(path, model, shared, strip);
   EXPECT_EQ(model.loaded, std::vector<std::string>{path});

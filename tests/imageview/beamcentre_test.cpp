@@ -32,7 +32,7 @@ TEST(BeamCentre, ThreePointsOnARingGiveItsCentre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RingPoints points = onCircle(c.degrees, 500, 500, 100);
-    shell::Experiment rec;
+    experiment::Experiment rec;
     rec.xc = c.startX, rec.yc = c.startY;
     platform::ScriptedDialogs dialogs;
     ASSERT_TRUE(calcBeamCentre(points, rec, dialogs));
@@ -59,7 +59,7 @@ TEST(BeamCentre, StartIsNeverACandidate) {
 TEST(BeamCentre, TooFewOrTooManyPointsBeep) {
   platform::ScriptedDialogs dialogs;
   RingPoints points = onCircle({0, 90}, 500, 500, 100);
-  shell::Experiment rec;
+  experiment::Experiment rec;
   rec.xc = 480, rec.yc = 510;
   EXPECT_FALSE(calcBeamCentre(points, rec, dialogs));
   EXPECT_EQ(dialogs.beeps, 1);
@@ -81,7 +81,7 @@ TEST(BeamCentre, TooFewOrTooManyPointsBeep) {
 TEST(BeamFrame, EachButtonServesOneClick) {
   BeamFrame frame;
   frame.shown = true;
-  shell::Experiment rec;
+  experiment::Experiment rec;
   rec.xc = 480, rec.yc = 510;
   platform::ScriptedDialogs dialogs;
 

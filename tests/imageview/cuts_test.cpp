@@ -10,8 +10,8 @@
 namespace velmor::imageview {
 namespace {
 
-shell::Experiment centredAt(float xc, float yc) {
-  shell::Experiment rec;
+experiment::Experiment centredAt(float xc, float yc) {
+  experiment::Experiment rec;
   rec.xc = xc, rec.yc = yc;
   rec.picmil = 6.6666665f, rec.disdet = 123.8f;
   return rec;
@@ -26,14 +26,14 @@ ImageWindow filled(int size, float value) {
   return window;
 }
 
-double degreesAtRadius(int pos, const shell::Experiment& rec) {
+double degreesAtRadius(int pos, const experiment::Experiment& rec) {
   return std::atan(pos / double(rec.picmil) / rec.disdet) * 180 / M_PI;
 }
 
 TEST(RadialCut, TenPixelsStraightUp) {
   ImageWindow window = filled(100, 0);
   for (int y = 1; y <= 100; ++y) window.patrn.at(50, y) = float(y);
-  const shell::Experiment rec = centredAt(50.7f, 50);
+  const experiment::Experiment rec = centredAt(50.7f, 50);
   profile::ProfileArrays cut1d;
   platform::ScriptedCanvas path(100, 100);
   linperf(window, rec, 50.7f, 60, cut1d, &path);
@@ -64,7 +64,7 @@ TEST(RadialCut, SamplesOffTheGridCountZero) {
 
 TEST(ArcCut, UpperHalfRingOfThePointersRadius) {
   ImageWindow window = filled(300, 1);
-  const shell::Experiment rec = centredAt(150, 150);
+  const experiment::Experiment rec = centredAt(150, 150);
   profile::ProfileArrays cut1d;
   arcperf(window, rec, 210, 230, cut1d);  // radius 100
   ASSERT_EQ(cut1d.nexp, 314.0f);
@@ -86,7 +86,7 @@ TEST(ArcCut, UpperHalfRingOfThePointersRadius) {
 
 TEST(CutModes, OneModeFollowsThePointerWhileAnImageIsLoaded) {
   ImageWindow window = filled(300, 1);
-  const shell::Experiment rec = centredAt(150, 150);
+  const experiment::Experiment rec = centredAt(150, 150);
   profile::ProfileArrays cut1d;
   EXPECT_FALSE(followPointer(window, rec, 150, 250, cut1d));
   radialCutMode(window);
@@ -104,7 +104,7 @@ TEST(CutModes, OneModeFollowsThePointerWhileAnImageIsLoaded) {
 }
 
 TEST(Integration, RingsOfAnAllOnesImage) {
-  const shell::Experiment rec = centredAt(50, 50);
+  const experiment::Experiment rec = centredAt(50, 50);
   for (bool lin : {true, false}) {
     SCOPED_TRACE(lin ? "Integrate" : "Integrate / Rad");
     ImageWindow window = filled(100, 1);

@@ -40,8 +40,8 @@ class ImageLoad : public ::testing::Test {
   }
 
   fs::path folder;
-  shell::Experiment rec;
-  shell::SharedSettings shared;
+  experiment::Experiment rec;
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   ImageWindow window{WindowKind::Hybrid};
 };
@@ -83,7 +83,7 @@ TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
   EXPECT_EQ(screen.dialogs.messages()[0].rfind("Wrong num of pixels", 0), 0u);
 
   ImageWindow fresh{WindowKind::Model};
-  shell::SharedSettings untouched;
+  experiment::SharedSettings untouched;
   EXPECT_FALSE(loadpatrn(fresh, files[0], rec, untouched, s));
   EXPECT_THROW(loadTextImage(fresh, files[1], rec, untouched, s), Error);
   EXPECT_EQ(fresh.ldd, 0);

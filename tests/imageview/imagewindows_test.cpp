@@ -72,8 +72,8 @@ struct Bench {
   }
 
   QTemporaryDir dir;
-  shell::Experiment rec;
-  shell::SharedSettings shared;
+  experiment::Experiment rec;
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   profile::ProfileArrays cut1d;
   std::pair<std::string, std::string> centreTexts;
@@ -133,7 +133,7 @@ void pressButton(QWidget& w, const char* name) {
 }
 
 // The shown region as (xmin, ymin, xmax, ymax) and the canvas scale of a window's image.
-QRectF region(const shell::Experiment& rec) {
+QRectF region(const experiment::Experiment& rec) {
   return QRectF(QPointF(rec.xmin, rec.ymin), QPointF(rec.xmax, rec.ymax));
 }
 QRectF imageScale(const PatternWindow& w) {

@@ -7,14 +7,14 @@
 namespace velmor::imageview {
 namespace {
 
-shell::Experiment whole() {
-  shell::Experiment rec;
+experiment::Experiment whole() {
+  experiment::Experiment rec;
   rec.xmin = 1, rec.ymin = 1, rec.xmax = 400, rec.ymax = 300;
   return rec;
 }
 
 TEST(Zoom, ReversedCornersAndThePreviousRegion) {
-  shell::Experiment rec = whole();
+  experiment::Experiment rec = whole();
   EXPECT_FALSE(zoomprev(rec));  // nothing saved yet: nothing changes
   EXPECT_EQ(rec.xmax, 400.0f);
 

@@ -11,8 +11,8 @@
 namespace velmor::imageview {
 namespace {
 
-shell::Experiment region(float xmax, float ymax) {
-  shell::Experiment rec;
+experiment::Experiment region(float xmax, float ymax) {
+  experiment::Experiment rec;
   rec.xmin = 1, rec.ymin = 1, rec.xmax = xmax, rec.ymax = ymax;
   return rec;
 }
@@ -23,7 +23,7 @@ TEST(PaintStep, FromPointsAlongTheLongerSide) {
     int stp;
   } cases[] = {{200, 10}, {5000, 1},  {2047, 1},
                {0, 2047}, {-5, 2047}, {std::numeric_limits<double>::quiet_NaN(), 2047}};
-  const shell::Experiment rec = region(2048, 1000);
+  const experiment::Experiment rec = region(2048, 1000);
   for (const auto& c : cases) EXPECT_EQ(paintStep(c.npts, rec), c.stp) << c.npts;
   EXPECT_EQ(paintStep(200, region(1000, 2048)), 10);  // the taller side counts too
 
@@ -46,7 +46,7 @@ ImageWindow sampleWindow() {
 
 TEST(ScanRange, ReadsTheSameSubsampleAsThePainting) {
   ImageWindow window = sampleWindow();
-  const shell::Experiment rec = region(20, 20);
+  const experiment::Experiment rec = region(20, 20);
   scanrange(window, rec);
   EXPECT_EQ(window.imin, 101.0f);   // (1, 1)
   EXPECT_EQ(window.imax, 1616.0f);  // (16, 16): x and y run 1, 6, 11, 16
@@ -72,7 +72,7 @@ TEST(Brush, PaintsBlocksAndLeavesZerosUnpainted) {
   window.patrn.at(3, 3) = 20;
   window.stp = 2;
   window.style = 1;
-  const shell::Experiment rec = region(4, 4);
+  const experiment::Experiment rec = region(4, 4);
   scanrange(window, rec);
   EXPECT_EQ(window.imin, 0.0f);
   EXPECT_EQ(window.imax, 20.0f);

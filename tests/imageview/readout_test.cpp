@@ -9,8 +9,8 @@
 namespace velmor::imageview {
 namespace {
 
-shell::Experiment geometry() {
-  shell::Experiment rec;
+experiment::Experiment geometry() {
+  experiment::Experiment rec;
   rec.xc = 500, rec.yc = 500;
   rec.picmil = 10, rec.disdet = 100, rec.lamb = 1.5406f;
   rec.xmin = 1, rec.ymin = 1, rec.xmax = 1000, rec.ymax = 1000;
@@ -19,7 +19,7 @@ shell::Experiment geometry() {
 
 TEST(Readout, AzimuthFromStraightUpClockwise) {
   const ImageWindow window(WindowKind::Hybrid);
-  const shell::Experiment rec = geometry();
+  const experiment::Experiment rec = geometry();
   const struct {
     float x, y, azimuth;
   } cases[] = {{500, 600, 0}, {600, 500, 90}, {500, 400, 180}, {400, 500, 270}, {600, 600, 45}};
@@ -36,7 +36,7 @@ TEST(Readout, TwoThetaSpacingAndIntensity) {
   ImageWindow window(WindowKind::Hybrid);
   window.patrn = ImageGrid(1000, 1000);
   window.patrn.at(500, 600) = 42;
-  const shell::Experiment rec = geometry();
+  const experiment::Experiment rec = geometry();
   Readout r = readout(window, rec, 500.5f, 600.7f);
   // 100 pixels = 10 mm at 100 mm: 2θ = atan(0.1), d = λ / (2 sin θ).
   EXPECT_NEAR(r.twoTheta, std::atan(0.1007) * 180 / M_PI, 1e-3);

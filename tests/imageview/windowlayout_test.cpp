@@ -5,8 +5,8 @@
 namespace velmor::imageview {
 namespace {
 
-shell::Experiment region(float xmin, float ymin, float xmax, float ymax) {
-  shell::Experiment rec;
+experiment::Experiment region(float xmin, float ymin, float xmax, float ymax) {
+  experiment::Experiment rec;
   rec.xmin = xmin, rec.ymin = ymin, rec.xmax = xmax, rec.ymax = ymax;
   return rec;
 }
@@ -15,7 +15,7 @@ TEST(WindowLayout, ImageKeepsTheRegionsAspectAndTheStripTakesTheRest) {
   const struct {
     const char* name;
     int width, height;
-    shell::Experiment rec;
+    experiment::Experiment rec;
     WindowLayout expected;
   } cases[] = {
       // Twice as wide as high in 9000 x 6000: the strip below, its top at 4600.

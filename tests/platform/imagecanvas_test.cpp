@@ -4,7 +4,7 @@
 
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/qt/qtdialogs.hpp"
-#include "tests/shell/messagebox.hpp"
+#include "tests/support/messagebox.hpp"
 
 using velmor::platform::CanvasWidget;
 using velmor::platform::ImageCanvas;

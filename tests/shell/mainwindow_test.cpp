@@ -15,7 +15,7 @@
 #include "shell/gui/configwindow.hpp"
 #include "shell/gui/mainwindow.hpp"
 #include "shell/gui/pickerwindow.hpp"
-#include "tests/shell/messagebox.hpp"
+#include "tests/support/messagebox.hpp"
 #include "tests/support/workfolder.hpp"
 
 using velmor::shell::ConfigWindow;

@@ -44,7 +44,7 @@ std::filesystem::path folderWith(const std::string& name, std::initializer_list<
 }
 
 struct Fixture {
-  shell::Experiment rec;
+  experiment::Experiment rec;
   platform::ScriptedDialogs dialogs;
   platform::ScriptedPicker picker;
   platform::ScriptedCanvas pictask{300, 17};

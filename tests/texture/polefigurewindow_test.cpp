@@ -33,8 +33,8 @@ constexpr float platinum = 3.9231f;
 // detector and the Reciprocal Lattice window's state holding face-centred platinum.
 struct Bench {
   diffraction::testing::DataFolder data;
-  shell::Experiment& rec = data.rec();
-  shell::SharedSettings shared;
+  experiment::Experiment& rec = data.rec();
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   diffraction::Redresip redresip;
   diffraction::TexturedState textured;
@@ -45,7 +45,7 @@ struct Bench {
 
   Bench() : window(setUp(), shared, screen.screen()) {}
 
-  shell::Experiment& setUp() {
+  experiment::Experiment& setUp() {
     // The full atomic tables hold platinum, which the fixtures lack.
     const std::filesystem::path tables = std::filesystem::path(VELMOR_SOURCE_DIR) / "data";
     for (const char* name : {"f_d_atm.dat", "mass_atm.dat", "g221.sym"})

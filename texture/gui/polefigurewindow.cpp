@@ -71,8 +71,8 @@ QSize PoleFigureWindow::normalSize() {
   return {pixels(10795), pixels(6535)};
 }
 
-PoleFigureWindow::PoleFigureWindow(const shell::Experiment& rec,
-                                   const shell::SharedSettings& shared,
+PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
+                                   const experiment::SharedSettings& shared,
                                    const platform::Screen& screen, QWidget* parent)
     : QWidget(parent),
       picPole_(addArea("PicPole", 2520, 120, 2175, 2175)),

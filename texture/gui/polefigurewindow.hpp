@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "diffraction/textured/textrpol.hpp"
+#include "experiment/experiment.hpp"
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/screen.hpp"
-#include "shell/experiment.hpp"
 #include "texture/polefigure.hpp"
+#include "textured/textrpol.hpp"
 
 namespace velmor::texture {
 
@@ -26,7 +26,7 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
 
  public:
   // The window's load: an empty grid at the initial resolution, drawn.
-  PoleFigureWindow(const shell::Experiment& rec, const shell::SharedSettings& shared,
+  PoleFigureWindow(const experiment::Experiment& rec, const experiment::SharedSettings& shared,
                    const platform::Screen& screen, QWidget* parent = nullptr);
 
   // The Cell window's hand-off: takes the crystal in, then draws the pole-figure circle
@@ -75,7 +75,7 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   platform::CanvasWidget* pic3d_;
   platform::CanvasWidget* picppol_;
   platform::CanvasWidget* pictask_;
-  const shell::SharedSettings& shared_;
+  const experiment::SharedSettings& shared_;
   platform::Screen screen_;
   PoleFigure model_;
 

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <cstdio>
 
-#include "tests/app/workbench.hpp"
+#include "tests/support/workbench.hpp"
 
 using namespace flows;
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   // Experiment: the bundled sample, the beam centre from three points on its 1 1 1 ring
   // (381 pixels around 1149.3, 1141.6), the integration, the powder pattern as model profile.
   type(window.configWindow(), "filetxt",
-       QStringLiteral(VELMOR_SOURCE_DIR "/data/Platinum_2D_XRD.asc"));
+       QStringLiteral(VELMOR_BINARY_DIR "/data/Platinum_2D_XRD.asc"));
   QElapsedTimer load;
   load.start();
   press(window.configWindow(), "cmdload");

@@ -1,5 +1,5 @@
 // velmor_sample_image PATH: writes the synthetic textured-platinum detector image at the
-// workbench's start-up geometry to PATH (the build makes data/Platinum_2D_XRD.asc).
+// workbench's start-up geometry to PATH (the build makes build/data/Platinum_2D_XRD.asc).
 #include <cstdio>
 
 #include "common/error.hpp"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "shell/applyconfig.hpp"
+#include "experiment/applyconfig.hpp"
 
-namespace velmor::shell {
+namespace velmor::experiment {
 
 // cnfgsave: writes the geometry last applied (the record, not the texts). The file is
 // replaced only once complete; throws Error naming the file when it cannot be written.
@@ -17,4 +17,4 @@ void cnfgsave(const std::string& filnam, const Experiment& rec);
 // file or values Apply Config refuses throw Error, and then neither texts nor record change.
 void cnfgload(const std::string& filnam, ConfigTexts& texts, Experiment& rec);
 
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
-namespace velmor::shell {
+namespace velmor::experiment {
 
 // Texts of the configuration window's geometry fields, with their initial texts.
 struct ConfigTexts {
@@ -38,4 +38,4 @@ struct StartupState {
 };
 StartupState startUp(const std::string& currentFolder);
 
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

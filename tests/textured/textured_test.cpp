@@ -15,11 +15,11 @@
 #include "diffraction/powder.hpp"
 #include "diffraction/ringimage.hpp"
 #include "diffraction/strfact.hpp"
-#include "diffraction/textured/textrpol.hpp"
-#include "diffraction/textured/texturedimage.hpp"
-#include "diffraction/textured/texturedreflections.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "tests/diffraction/support.hpp"
+#include "textured/textrpol.hpp"
+#include "textured/texturedimage.hpp"
+#include "textured/texturedreflections.hpp"
 
 namespace velmor::diffraction {
 namespace {
@@ -48,7 +48,7 @@ using testing::ModelRecorder;
 using testing::smallDetector;
 
 // Platinum (face-centred, a = 3.9231 Å) or the same lattice primitive (one atom).
-void handOver(CrystalState& cell, const shell::Experiment& rec, bool centred) {
+void handOver(CrystalState& cell, const experiment::Experiment& rec, bool centred) {
   CellHandoff to(cell, rec);
   const std::vector<std::array<float, 3>> atoms =
       centred ? std::vector<std::array<float, 3>>{{0, 0, 0},
@@ -66,7 +66,7 @@ void handOver(CrystalState& cell, const shell::Experiment& rec, bool centred) {
 
 TEST(TexturedReflections, FoldedMergedAndSortedByAngle) {
   TempData data;
-  const shell::Experiment rec = smallDetector(data.path());
+  const experiment::Experiment rec = smallDetector(data.path());
   CrystalState cell;
   handOver(cell, rec, false);
   const ScanBox box{-3, 3, -3, 3, -3, 3};
@@ -122,7 +122,7 @@ TEST(PoleTable, ReadsRowsHalfABinBelowTheirAngle) {
 
 // Two reflections on the small detector, for the pixel loop alone.
 struct PixelFixture {
-  shell::Experiment rec = smallDetector("");
+  experiment::Experiment rec = smallDetector("");
   ReflectionList ref;
   std::vector<float> tthgrid = makeTthgrid();
   std::vector<float> refprof, w2;
@@ -239,8 +239,8 @@ TEST(TexturedImage, SameImageOnOneThreadOrSeveral) {
 // A whole run with the scripted screen and a pole figure of the data folder's symmetry.
 struct RunFixture {
   TempData data;
-  shell::Experiment rec = smallDetector(data.path());
-  shell::SharedSettings shared;
+  experiment::Experiment rec = smallDetector(data.path());
+  experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   platform::ScriptedDialogs pfDialogs;
   platform::ScriptedPicker pfPicker;

@@ -1,4 +1,4 @@
-#include "shell/configfile.hpp"
+#include "experiment/configfile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "common/error.hpp"
 #include "common/textfile.hpp"
 
-namespace velmor::shell {
+namespace velmor::experiment {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +150,4 @@ TEST_F(ConfigFile, LoadTakesTheFirstFieldOfAValueLineLeniently) {
 }
 
 }  // namespace
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

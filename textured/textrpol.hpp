@@ -11,9 +11,9 @@
 
 #include "diffraction/redresip.hpp"
 #include "diffraction/ringimage.hpp"
-#include "diffraction/textured/poledensity.hpp"
 #include "platform/screen.hpp"
 #include "texture/polefigure.hpp"
+#include "textured/poledensity.hpp"
 
 namespace velmor::diffraction {
 

@@ -1,10 +1,10 @@
-#include "shell/configfile.hpp"
+#include "experiment/configfile.hpp"
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 
-namespace velmor::shell {
+namespace velmor::experiment {
 namespace {
 
 struct ConfigLine {
@@ -63,4 +63,4 @@ void cnfgload(const std::string& filnam, ConfigTexts& texts, Experiment& rec) {
   rec = applied;
 }
 
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

@@ -1,4 +1,4 @@
-#include "shell/applyconfig.hpp"
+#include "experiment/applyconfig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "common/error.hpp"
 
-namespace velmor::shell {
+namespace velmor::experiment {
 namespace {
 
 TEST(StartUp, RecordAndFieldTexts) {
@@ -114,4 +114,4 @@ TEST(PixelGeometry, DistanceAndScatteringAngle) {
 }
 
 }  // namespace
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

@@ -1,11 +1,11 @@
-#include "shell/applyconfig.hpp"
+#include "experiment/applyconfig.hpp"
 
 #include <cmath>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 
-namespace velmor::shell {
+namespace velmor::experiment {
 
 void loadConfigTexts(ConfigTexts& texts, const Experiment& rec) {
   texts.xmaxtxt = leadingBlankText(rec.xexpmax);
@@ -47,4 +47,4 @@ StartupState startUp(const std::string& currentFolder) {
   return s;
 }
 
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

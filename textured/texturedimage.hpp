@@ -11,10 +11,10 @@
 #include "diffraction/detectorimage.hpp"
 #include "diffraction/reflections.hpp"
 #include "diffraction/ringimage.hpp"
-#include "diffraction/textured/poledensity.hpp"
+#include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
 #include "platform/statusline.hpp"
-#include "shell/experiment.hpp"
+#include "textured/poledensity.hpp"
 
 namespace velmor::diffraction {
 
@@ -29,9 +29,9 @@ struct PeakSource {
 
 // phi0: rotation of the texture axis about the beam centre, radians. Progress and caption
 // as every model image shows them.
-DetectorImage texturedImage(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
-                            const PoleTable& table, float phi0, const PeakSource& peaks,
-                            platform::StatusLine& status, platform::Canvas& strip,
-                            int threads = pixelThreads());
+DetectorImage texturedImage(const experiment::Experiment& rec, bool upHalf,
+                            const ReflectionList& ref, const PoleTable& table, float phi0,
+                            const PeakSource& peaks, platform::StatusLine& status,
+                            platform::Canvas& strip, int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

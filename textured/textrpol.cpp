@@ -1,20 +1,20 @@
-#include "diffraction/textured/textrpol.hpp"
+#include "textured/textrpol.hpp"
 
 #include "common/numbers.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/peak.hpp"
 #include "diffraction/powder.hpp"
 #include "diffraction/textimage.hpp"
-#include "diffraction/textured/texturedimage.hpp"
-#include "diffraction/textured/texturedreflections.hpp"
 #include "platform/progress.hpp"
+#include "textured/texturedimage.hpp"
+#include "textured/texturedreflections.hpp"
 
 namespace velmor::diffraction {
 namespace {
 
 void run(bool express, Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
          const RedresipLinks& links, const platform::Screen& screen, int threads) {
-  const shell::Experiment& rec = links.rec;
+  const experiment::Experiment& rec = links.rec;
   const float phi0 = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
   showScan(w.hkl);
   const ScanBox box = readBox(w.hkl);

@@ -1,4 +1,4 @@
-#include "diffraction/textured/texturedimage.hpp"
+#include "textured/texturedimage.hpp"
 
 #include <cmath>
 #include <optional>
@@ -13,7 +13,7 @@ namespace {
 
 class PixelModel {
  public:
-  PixelModel(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
+  PixelModel(const experiment::Experiment& rec, bool upHalf, const ReflectionList& ref,
              const PoleTable& table, float phi0, const PeakSource& peaks)
       : disc_(rec, upHalf), rec_(rec), ref_(ref), table_(table), phi0_(phi0), peaks_(peaks) {
     if (peaks.grid) rings_.emplace(disc_, peaks.tthgrid);
@@ -64,7 +64,7 @@ class PixelModel {
 
   DetectorDisc disc_;
   std::optional<RingIndex> rings_;  // grid variant: the grid point of each pixel
-  const shell::Experiment& rec_;
+  const experiment::Experiment& rec_;
   const ReflectionList& ref_;
   const PoleTable& table_;
   float phi0_;
@@ -74,9 +74,10 @@ class PixelModel {
 
 }  // namespace
 
-DetectorImage texturedImage(const shell::Experiment& rec, bool upHalf, const ReflectionList& ref,
-                            const PoleTable& table, float phi0, const PeakSource& peaks,
-                            platform::StatusLine& status, platform::Canvas& strip, int threads) {
+DetectorImage texturedImage(const experiment::Experiment& rec, bool upHalf,
+                            const ReflectionList& ref, const PoleTable& table, float phi0,
+                            const PeakSource& peaks, platform::StatusLine& status,
+                            platform::Canvas& strip, int threads) {
   DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
   forEachColumn(

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmor::shell {
+namespace velmor::experiment {
 
 struct Experiment {
   float xexpmax = 2300;  // detector width, pixel columns
@@ -37,4 +37,4 @@ struct SharedSettings {
 double pixelDistanceMm(const Experiment& rec, double x, double y);
 double pixelTwoTheta(const Experiment& rec, double x, double y);
 
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

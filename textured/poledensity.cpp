@@ -1,4 +1,4 @@
-#include "diffraction/textured/poledensity.hpp"
+#include "textured/poledensity.hpp"
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"

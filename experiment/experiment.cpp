@@ -1,8 +1,8 @@
-#include "shell/experiment.hpp"
+#include "experiment/experiment.hpp"
 
 #include <cmath>
 
-namespace velmor::shell {
+namespace velmor::experiment {
 
 double pixelDistanceMm(const Experiment& rec, double x, double y) {
   double dx = x - rec.xc, dy = y - rec.yc;
@@ -13,4 +13,4 @@ double pixelTwoTheta(const Experiment& rec, double x, double y) {
   return std::atan(pixelDistanceMm(rec, x, y) / rec.disdet);
 }
 
-}  // namespace velmor::shell
+}  // namespace velmor::experiment

@@ -1,4 +1,4 @@
-#include "diffraction/textured/texturedreflections.hpp"
+#include "textured/texturedreflections.hpp"
 
 #include <cmath>
 #include <utility>
