@@ -29,11 +29,10 @@ std::string paintedPng(imageview::ImageWindow& window, experiment::Experiment& r
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-std::string modelPng(const diffraction::DetectorImage& image, experiment::Experiment& rec,
-                     const Arguments& args) {
+std::string modelPng(const Image& image, experiment::Experiment& rec, const Arguments& args) {
   imageview::ImageWindow window(imageview::WindowKind::Model);
-  window.patrn = imageview::ImageGrid(image.xsize, image.ysize);
-  std::copy(image.pixels.begin(), image.pixels.end(), window.patrn.row(1));
+  window.patrn = Image(image.xsize(), image.ysize());
+  std::copy(image.pixels().begin(), image.pixels().end(), window.patrn.row(1));
   window.ldd = -1;
   return paintedPng(window, rec, args.text("--style", "1"), args.text("--points", "200"));
 }

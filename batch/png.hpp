@@ -6,7 +6,7 @@
 #include <string>
 
 #include "batch/arguments.hpp"
-#include "diffraction/detectorimage.hpp"
+#include "common/image.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
 
@@ -19,7 +19,6 @@ std::string paintedPng(imageview::ImageWindow& window, experiment::Experiment& r
 
 // The PNG of a modelled image painted as the Model window paints it, with --style and
 // --points of the command line (the Model window's start-up texts "1" and "200").
-std::string modelPng(const diffraction::DetectorImage& image, experiment::Experiment& rec,
-                     const Arguments& args);
+std::string modelPng(const Image& image, experiment::Experiment& rec, const Arguments& args);
 
 }  // namespace velmor::batch

@@ -34,7 +34,7 @@ void BM_RingImage(benchmark::State& state) {
   for (auto _ : state) {
     auto image =
         velmor::diffraction::ringImage(rec, state.range(0) != 0, grid, profile, status, strip);
-    benchmark::DoNotOptimize(image.pixels.data());
+    benchmark::DoNotOptimize(image.pixels().data());
   }
   state.SetItemsProcessed(state.iterations() * 2300 * 2300);
 }

@@ -11,8 +11,8 @@
 namespace {
 
 // Pixel values shared with bench/peers/diffraction_peers.py, which builds the same arrays.
-velmor::diffraction::DetectorImage image(bool distinct) {
-  auto img = velmor::diffraction::DetectorImage::zeros(2300, 2300);
+velmor::Image image(bool distinct) {
+  auto img = velmor::Image(2300, 2300);
   for (int y = 1; y <= 2300; ++y) {
     for (int x = 1; x <= 2300; ++x) {
       const double dx = x - 1146.5, dy = y - 1144.9, d2 = dx * dx + dy * dy;

@@ -34,9 +34,9 @@ experiment::Experiment geometry() {
 }
 
 // Rings every 90 pixels of radius, stronger toward the top, over a noisy background.
-imageview::ImageGrid sampleImage() {
+Image sampleImage() {
   const experiment::Experiment rec = geometry();
-  imageview::ImageGrid grid(side, side);
+  Image grid(side, side);
   std::mt19937 random(7);
   std::poisson_distribution<int> noise(40);
   for (int y = 1; y <= side; ++y)
@@ -83,7 +83,7 @@ const Files& files() {
     fs::create_directories(folder);
     Files made{(folder / "image.asc").string(), (folder / "image.bin").string()};
     if (fs::exists(made.text) && fs::exists(made.binary)) return made;
-    const imageview::ImageGrid grid = sampleImage();
+    const Image grid = sampleImage();
     std::string text =
         "(DAS)^2 2-D text output of image region:\r\n"
         "Number of pixels in X direction =       2300\r\n"

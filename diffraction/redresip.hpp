@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/image.hpp"
 #include "diffraction/crystalstate.hpp"
-#include "diffraction/detectorimage.hpp"
 #include "diffraction/hklselection.hpp"
 #include "diffraction/reflections.hpp"
 #include "experiment/experiment.hpp"
@@ -31,7 +31,7 @@ struct Redresip {
   float npts = 0;              // points of the powder grid (9000 once computed)
   std::vector<float> tthgrid;  // 2θ of each grid point, degrees
   std::vector<float> powprof;  // powder profile on the grid
-  DetectorImage modimg;        // the last modelled detector image
+  Image modimg;                // the last modelled detector image
 };
 
 // Field changes: bri and crsz follow their texts at all times.

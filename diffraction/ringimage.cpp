@@ -91,17 +91,17 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
       });
 }
 
-DetectorImage ringImage(const experiment::Experiment& rec, bool upHalf,
-                        std::span<const float> tthgrid, std::span<const float> powprof,
-                        platform::StatusLine& status, platform::Canvas& strip, int threads) {
-  DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
+Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
+                std::span<const float> powprof, platform::StatusLine& status,
+                platform::Canvas& strip, int threads) {
+  Image image = Image(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const DetectorDisc disc(rec, upHalf);
   const RingIndex rings(disc, tthgrid);
   forEachColumn(
-      image.xsize, status, strip,
+      image.xsize(), status, strip,
       [&](int x) {
         std::size_t last = 0;
-        for (int y = 1; y <= image.ysize; ++y) {
+        for (int y = 1; y <= image.ysize(); ++y) {
           const float d2 = disc.distance2(x, y);
           if (!disc.covers(y, d2)) continue;
           image.at(x, y) = powprof[rings.index(d2, last) - 1];

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "diffraction/detectorimage.hpp"
+#include "common/image.hpp"
 #include "diffraction/steps.hpp"
 #include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
@@ -65,9 +65,8 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
 // of the first grid point beyond its 2θ. The image has the record's detector size and
 // does not depend on the number of threads.
-DetectorImage ringImage(const experiment::Experiment& rec, bool upHalf,
-                        std::span<const float> tthgrid, std::span<const float> powprof,
-                        platform::StatusLine& status, platform::Canvas& strip,
-                        int threads = pixelThreads());
+Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
+                std::span<const float> powprof, platform::StatusLine& status,
+                platform::Canvas& strip, int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

@@ -45,11 +45,11 @@ float spotWidth(const experiment::Experiment& rec) {
                             (static_cast<double>(rec.picmil) / rec.disdet) / pi);
 }
 
-DetectorImage spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
-                        platform::StatusLine& status, platform::Canvas& strip) {
+Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
+                platform::StatusLine& status, platform::Canvas& strip) {
   const int xsize = nearestInt(rec.xexpmax), ysize = nearestInt(rec.yexpmax);
   const DetectorDisc disc(rec, upHalf);
-  DetectorImage image = DetectorImage::zeros(xsize, ysize);
+  Image image = Image(xsize, ysize);
   platform::startProgress(strip, 0, 1);
   {
     platform::CaptionGuard restore(status);
@@ -100,8 +100,7 @@ DetectorImage spotImage(const SpotRecords& spots, const experiment::Experiment& 
 void spotimg(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
   const std::string folder = links.rec.symdir;
   const SpotRecords spots = readSpotFile(dataPath(folder, "intspos.dat"));
-  DetectorImage image =
-      spotImage(spots, links.rec, links.shared.upHalf, screen.status, screen.progress);
+  Image image = spotImage(spots, links.rec, links.shared.upHalf, screen.status, screen.progress);
   const std::string path = dataPath(folder, "xrd3d.dat");
   writeTextImage(path, image, "Paint 3D ", screen.status, screen.progress);
   w.modimg = std::move(image);

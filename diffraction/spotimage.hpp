@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diffraction/detectorimage.hpp"
+#include "common/image.hpp"
 #include "diffraction/redresip.hpp"
 #include "platform/screen.hpp"
 
@@ -33,8 +33,8 @@ float spotWidth(const experiment::Experiment& rec);
 // The image: background on the disc, then each record's spot added within 4 sw of its
 // centre. The last column and row are never reached by a spot. Progress on strip and the
 // captions "Arr Prep " and "Calc-Paint"; the caption is restored after each loop.
-DetectorImage spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
-                        platform::StatusLine& status, platform::Canvas& strip);
+Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
+                platform::StatusLine& status, platform::Canvas& strip);
 
 // spotimg: reads intspos.dat from the data folder, builds the image into w.modimg, writes
 // it as xrd3d.dat and hands it to the Model window. A malformed file throws before

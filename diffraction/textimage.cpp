@@ -16,12 +16,12 @@
 namespace velmor::diffraction {
 namespace {
 
-std::string header(const DetectorImage& image) {
+std::string header(const Image& image) {
   std::string text = "(DAS)^2 2-D text output of image region:\r\n";
   text += "Number of pixels in X direction =      " +
-          leadingBlankText(static_cast<float>(image.xsize)) + "\r\n";
+          leadingBlankText(static_cast<float>(image.xsize())) + "\r\n";
   text += "Number of pixels in Y direction =      " +
-          leadingBlankText(static_cast<float>(image.ysize)) + "\r\n";
+          leadingBlankText(static_cast<float>(image.ysize())) + "\r\n";
   text += "X starting pixel of ROI =          1\r\n";
   text += "Y starting pixel of ROI =          1\r\n";
   text += "ROI pixel values follow (X-direction changing fastest, bottom left first):\r\n";
@@ -67,13 +67,14 @@ class PixelLines {
 
 // Rows are formatted in parts, up to threads at once between two progress rows, and
 // joined in order.
-std::string textOf(const DetectorImage& image, const std::function<void(int y)>& onStep,
-                   int threads) {
-  std::vector<std::unique_ptr<PixelLines>> parts(static_cast<std::size_t>(image.ysize) + 1);
-  inSteps(image.ysize, 40, threads, onStep, [&](int first, int end) {
-    auto lines = std::make_unique<PixelLines>(static_cast<std::size_t>(end - first) * image.xsize);
+std::string textOf(const Image& image, const std::function<void(int y)>& onStep, int threads) {
+  std::vector<std::unique_ptr<PixelLines>> parts(static_cast<std::size_t>(image.ysize()) + 1);
+  inSteps(image.ysize(), 40, threads, onStep, [&](int first, int end) {
+    auto lines =
+        std::make_unique<PixelLines>(static_cast<std::size_t>(end - first) * image.xsize());
     for (int y = first; y < end; ++y)
-      lines->row(image.pixels.data() + static_cast<std::size_t>(y - 1) * image.xsize, image.xsize);
+      lines->row(image.pixels().data() + static_cast<std::size_t>(y - 1) * image.xsize(),
+                 image.xsize());
     parts[static_cast<std::size_t>(first)] = std::move(lines);
   });
   std::string out = header(image);
@@ -88,15 +89,15 @@ std::string textOf(const DetectorImage& image, const std::function<void(int y)>&
 
 }  // namespace
 
-std::string textImageText(const DetectorImage& image, int threads) {
+std::string textImageText(const Image& image, int threads) {
   return textOf(
       image, [](int) {}, threads);
 }
 
-void writeTextImage(const std::string& path, const DetectorImage& image, const std::string& prefix,
+void writeTextImage(const std::string& path, const Image& image, const std::string& prefix,
                     platform::StatusLine& status, platform::Canvas& strip, int threads) {
   platform::CaptionGuard restore(status);
-  const double rows = image.ysize;
+  const double rows = image.ysize();
   const std::string text = textOf(
       image,
       [&](int y) {

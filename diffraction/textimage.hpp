@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "diffraction/detectorimage.hpp"
+#include "common/image.hpp"
 #include "diffraction/steps.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
@@ -23,12 +23,12 @@ namespace velmor::diffraction {
 
 // The whole file as text; rows are formatted by up to threads threads at once, with the
 // same result for any number.
-std::string textImageText(const DetectorImage& image, int threads = pixelThreads());
+std::string textImageText(const Image& image, int threads = pixelThreads());
 
 // Writes image to path, replacing the file only once it is complete. Every 40th row fills
 // strip from 0 to y/Y in red and sets the caption to prefix and the percentage; the
 // caption is restored afterwards. Throws Error naming the file when it cannot be written.
-void writeTextImage(const std::string& path, const DetectorImage& image, const std::string& prefix,
+void writeTextImage(const std::string& path, const Image& image, const std::string& prefix,
                     platform::StatusLine& status, platform::Canvas& strip,
                     int threads = pixelThreads());
 

@@ -8,7 +8,7 @@ namespace velmor::imageview {
 
 BinaryImage parseBinaryImage(std::string_view bytes, int xsize, int ysize,
                              const RowProgress& progress) {
-  BinaryImage image{ImageGrid(xsize, ysize), 0};
+  BinaryImage image{Image(xsize, ysize), 0};
   const long columns = image.patrn.xsize();
   const long rows = image.patrn.ysize();
   // Whole pixels the file holds; a lone last byte does not make a pixel.

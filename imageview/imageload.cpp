@@ -92,7 +92,7 @@ bool loadbin(ImageWindow& window, const std::string& path, experiment::Experimen
 }
 
 void rdm(ImageWindow& window, const experiment::Experiment& rec) {
-  window.patrn = ImageGrid(detectorColumns(rec), detectorRows(rec));
+  window.patrn = Image(detectorColumns(rec), detectorRows(rec));
 }
 
 }  // namespace velmor::imageview

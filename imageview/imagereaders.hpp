@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/image.hpp"
 #include "imageview/imagegrid.hpp"
 
 namespace velmor::imageview {
@@ -24,7 +25,7 @@ namespace velmor::imageview {
 using RowProgress = std::function<void(int y, int rows)>;
 
 struct TextImage {
-  ImageGrid patrn;
+  Image patrn;
   std::vector<std::string> header;  // the six header lines as read
   int missing = 0;                  // pixels of the last row the file did not hold (left 0)
 };
@@ -33,7 +34,7 @@ TextImage readTextImage(const std::string& path, int xsize, int ysize,
                         const RowProgress& progress = {});
 
 struct BinaryImage {
-  ImageGrid patrn;
+  Image patrn;
   long missing = 0;  // pixels beyond the end of a short file (left 0)
 };
 

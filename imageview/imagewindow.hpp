@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/image.hpp"
 #include "imageview/imagegrid.hpp"
 
 namespace velmor::imageview {
@@ -17,7 +18,7 @@ struct ImageWindow {
   explicit ImageWindow(WindowKind k) : kind(k) {}
 
   WindowKind kind;
-  ImageGrid patrn;
+  Image patrn;
   std::int16_t ldd = 0;  // -1 once an image has been loaded
 
   // Painting, recomputed at every painting.

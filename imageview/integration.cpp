@@ -26,7 +26,7 @@ int binCount(int columns, int rows, const experiment::Experiment& rec) {
 
 // Ring sums of the whole grid, bins 1..n in cells 1..n; cell n + 1 takes the pixels beyond
 // the last bin and is dropped.
-std::vector<double> ringSums(const ImageGrid& grid, const experiment::Experiment& rec, int n,
+std::vector<double> ringSums(const Image& grid, const experiment::Experiment& rec, int n,
                              platform::Screen& screen) {
   const int columns = grid.xsize(), rows = grid.ysize();
   std::vector<double> sums(static_cast<std::size_t>(n) + 2, 0.0);

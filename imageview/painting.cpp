@@ -44,7 +44,7 @@ void paintSettings(ImageWindow& window, const experiment::Experiment& rec,
 }
 
 void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars) {
-  const ImageGrid& grid = window.patrn;
+  const Image& grid = window.patrn;
   float lo = grid.value(nearestInt(rec.xmin), nearestInt(rec.ymin));
   float hi = lo;
   forEachSample(

@@ -121,7 +121,7 @@ class FieldScanner {
 
 TextImage parseTextImage(std::string_view text, const std::string& name, int xsize, int ysize,
                          const RowProgress& progress) {
-  TextImage image{ImageGrid(xsize, ysize), {}, 0};
+  TextImage image{Image(xsize, ysize), {}, 0};
   const int columns = image.patrn.xsize();
   const int rows = image.patrn.ysize();
   FieldScanner scanner(text, name);

@@ -68,8 +68,8 @@ void run(bool express, Redresip& w, TexturedState& t, texture::PoleFigure& polef
     peaks.w2 = w2;
   }
 
-  DetectorImage image = texturedImage(rec, links.shared.upHalf, ref, table, phi0, peaks,
-                                      screen.status, screen.progress, threads);
+  Image image = texturedImage(rec, links.shared.upHalf, ref, table, phi0, peaks, screen.status,
+                              screen.progress, threads);
 
   w.ref = std::move(ref);
   t.poltab = std::move(table);

@@ -20,11 +20,11 @@ class PixelModel {
     for (float tth : ref.reftth) cosTheta_.push_back(std::cos(double(float(tth / 2.0 * pi / 180))));
   }
 
-  void column(DetectorImage& image, int x) const {
+  void column(Image& image, int x) const {
     const std::size_t numr = ref_.nscan();
     const std::size_t npts = peaks_.tthgrid.size();
     std::size_t last = 0;  // grid index of the previous pixel
-    for (int y = 1; y <= image.ysize; ++y) {
+    for (int y = 1; y <= image.ysize(); ++y) {
       const float d2 = disc_.distance2(x, y);
       if (!disc_.covers(y, d2)) continue;
       const double cosPhi = std::cos(double(azimuth(x, y)));
@@ -74,14 +74,13 @@ class PixelModel {
 
 }  // namespace
 
-DetectorImage texturedImage(const experiment::Experiment& rec, bool upHalf,
-                            const ReflectionList& ref, const PoleTable& table, float phi0,
-                            const PeakSource& peaks, platform::StatusLine& status,
-                            platform::Canvas& strip, int threads) {
-  DetectorImage image = DetectorImage::zeros(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
+Image texturedImage(const experiment::Experiment& rec, bool upHalf, const ReflectionList& ref,
+                    const PoleTable& table, float phi0, const PeakSource& peaks,
+                    platform::StatusLine& status, platform::Canvas& strip, int threads) {
+  Image image = Image(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
   forEachColumn(
-      image.xsize, status, strip, [&](int x) { model.column(image, x); }, threads);
+      image.xsize(), status, strip, [&](int x) { model.column(image, x); }, threads);
   return image;
 }
 

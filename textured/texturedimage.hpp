@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "diffraction/detectorimage.hpp"
+#include "common/image.hpp"
 #include "diffraction/reflections.hpp"
 #include "diffraction/ringimage.hpp"
 #include "experiment/experiment.hpp"
@@ -29,9 +29,9 @@ struct PeakSource {
 
 // phi0: rotation of the texture axis about the beam centre, radians. Progress and caption
 // as every model image shows them.
-DetectorImage texturedImage(const experiment::Experiment& rec, bool upHalf,
-                            const ReflectionList& ref, const PoleTable& table, float phi0,
-                            const PeakSource& peaks, platform::StatusLine& status,
-                            platform::Canvas& strip, int threads = pixelThreads());
+Image texturedImage(const experiment::Experiment& rec, bool upHalf, const ReflectionList& ref,
+                    const PoleTable& table, float phi0, const PeakSource& peaks,
+                    platform::StatusLine& status, platform::Canvas& strip,
+                    int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

@@ -25,7 +25,7 @@ struct Workbench {
     for (imageview::PatternWindow* w : {static_cast<imageview::PatternWindow*>(&hybrid),
                                         static_cast<imageview::PatternWindow*>(&model)}) {
       imageview::ImageWindow& core = w->core();
-      core.patrn = imageview::ImageGrid(2300, 2300);
+      core.patrn = Image(2300, 2300);
       for (int y = 1; y <= 2300; ++y)
         for (int x = 1; x <= 2300; ++x) {
           const double r = std::hypot(x - rec.xc, y - rec.yc);

@@ -18,7 +18,7 @@ double ringRadius(double d) {
 }
 
 // The mean of the model grid around the ring of radius r about the centre (100, 100).
-double ringMean(const velmor::imageview::ImageGrid& grid, double r) {
+double ringMean(const velmor::Image& grid, double r) {
   double sum = 0;
   for (int k = 0; k < 360; ++k) {
     const double a = k * M_PI / 180;

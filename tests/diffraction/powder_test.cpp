@@ -173,9 +173,9 @@ TEST(CalculatePowder, RingImageIsWrittenAndLoaded) {
   b.shared.upHalf = false;
   b.screen.status.setCaption("Velmor 1.0");
   b.run(Answer::Yes);
-  const DetectorImage& img = b.w.modimg;
-  ASSERT_EQ(img.xsize, 40);
-  ASSERT_EQ(img.ysize, 30);
+  const Image& img = b.w.modimg;
+  ASSERT_EQ(img.xsize(), 40);
+  ASSERT_EQ(img.ysize(), 30);
   // The centre pixel counts as 1E-08 mm away and takes the first profile point.
   EXPECT_EQ(img.at(20, 15), b.w.powprof[0]);
   // The disc has radius xc = 20 (the detector is wider than tall).
@@ -205,7 +205,7 @@ TEST(RingImage, UpHalfAndProgress) {
   for (int i = 0; i < 9000; ++i) profile[i] = static_cast<float>(i + 1);
   platform::ScriptedStatus status("Velmor 1.0");
   platform::ScriptedCanvas strip(100, 10);
-  const DetectorImage img = ringImage(rec, true, grid, profile, status, strip);
+  const Image img = ringImage(rec, true, grid, profile, status, strip);
   for (int y = 1; y <= 100; ++y) {
     for (int x = 1; x <= 120; ++x) {
       const float d2 = static_cast<float>((x - 60.5) * (x - 60.5) + (y - 50.5) * (y - 50.5));
@@ -246,12 +246,12 @@ TEST(RingImage, SameAsThePlainSearchWithAnyThreads) {
     const DetectorDisc disc(rec, false);
     platform::ScriptedStatus status;
     platform::ScriptedCanvas strip(100, 10);
-    const DetectorImage one = ringImage(rec, false, grid, profile, status, strip, 1);
-    const DetectorImage three = ringImage(rec, false, grid, profile, status, strip, 3);
-    EXPECT_EQ(one.pixels, three.pixels) << c.name;
+    const Image one = ringImage(rec, false, grid, profile, status, strip, 1);
+    const Image three = ringImage(rec, false, grid, profile, status, strip, 3);
+    EXPECT_EQ(one, three) << c.name;
     std::size_t last = 0;
-    for (int x = 1; x <= one.xsize; ++x) {
-      for (int y = 1; y <= one.ysize; ++y) {
+    for (int x = 1; x <= one.xsize(); ++x) {
+      for (int y = 1; y <= one.ysize(); ++y) {
         const float d2 = disc.distance2(x, y);
         const float plain =
             disc.covers(y, d2) ? profile[gridIndex(grid, disc.twoTheta(d2), last) - 1] : 0.0f;

@@ -115,7 +115,7 @@ TEST(SpotImage, SpotWidthAtStartUp) {
 }
 
 // Reads a hand-written spot list with one spot of intensity 10 at (x, y).
-DetectorImage imageOfOneSpot(SpotBench& b, const std::string& x, const std::string& y) {
+Image imageOfOneSpot(SpotBench& b, const std::string& x, const std::string& y) {
   b.data.write("intspos.dat", "num=\r\n 1\r\nx=\r\n" + x + "\r\ny=\r\n" + y +
                                   "\r\nz=\r\n 10\r\nh=\r\n 1\r\nk=\r\n 0\r\nl=\r\n 0\r\n");
   spotimg(b.w, b.links(), b.screen.screen());
@@ -124,8 +124,8 @@ DetectorImage imageOfOneSpot(SpotBench& b, const std::string& x, const std::stri
 
 TEST(SpotImage, LorentzianOfWidthTwo) {
   SpotBench b;
-  const DetectorImage image = imageOfOneSpot(b, " 20", " 15");
-  ASSERT_EQ(image.xsize, 40);
+  const Image image = imageOfOneSpot(b, " 20", " 15");
+  ASSERT_EQ(image.xsize(), 40);
   const float bg = 0.0001f;
   struct Case {
     int dx, dy;
@@ -151,7 +151,7 @@ TEST(SpotImage, LastColumnAndRowKeepTheBackground) {
   experiment::Experiment& rec = b.data.rec();
   rec.xc = 39;  // the disc (radius 39) reaches the last column and row
   rec.yc = 29;
-  const DetectorImage image = imageOfOneSpot(b, " 39", " 29");
+  const Image image = imageOfOneSpot(b, " 39", " 29");
   EXPECT_NEAR(image.at(39, 29), 10.0001, 1e-5);
   EXPECT_NEAR(image.at(38, 29), 5.0001, 1e-5);
   EXPECT_FLOAT_EQ(image.at(40, 29), 0.0001f);
@@ -192,7 +192,7 @@ TEST(SpotImage, MalformedListIsRefusedAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SpotBench b;
-    b.w.modimg = DetectorImage::zeros(2, 2);
+    b.w.modimg = Image(2, 2);
     b.data.write("intspos.dat", c.text);
     try {
       spotimg(b.w, b.links(), b.screen.screen());
@@ -201,7 +201,7 @@ TEST(SpotImage, MalformedListIsRefusedAndChangesNothing) {
       EXPECT_EQ(e.line(), c.line) << c.name;
       EXPECT_EQ(e.file(), b.data.file("intspos.dat")) << c.name;
     }
-    EXPECT_EQ(b.w.modimg.xsize, 2) << c.name;
+    EXPECT_EQ(b.w.modimg.xsize(), 2) << c.name;
     EXPECT_TRUE(b.model.loaded.empty()) << c.name;
     EXPECT_FALSE(std::filesystem::exists(b.data.file("xrd3d.dat"))) << c.name;
   }

@@ -13,7 +13,7 @@ namespace {
 
 using testing::linesOf;
 TEST(TextImage, ThreeByTwoPixels) {
-  DetectorImage img = DetectorImage::zeros(3, 2);
+  Image img = Image(3, 2);
   img.at(1, 1) = 0;
   img.at(2, 1) = 1;
   img.at(3, 1) = 1234.5f;
@@ -31,7 +31,7 @@ TEST(TextImage, ThreeByTwoPixels) {
 }
 
 TEST(TextImage, EveryPixelReadsBackAtItsPlace) {
-  DetectorImage img = DetectorImage::zeros(512, 97);
+  Image img = Image(512, 97);
   for (int y = 1; y <= 97; ++y)
     for (int x = 1; x <= 512; ++x) img.at(x, y) = (x % 5 == 0) ? 0.0f : x * 0.37f + y * 1000;
   // Rows formatted by several threads join into the same text as by one.
@@ -48,7 +48,7 @@ TEST(TextImage, EveryPixelReadsBackAtItsPlace) {
 
 TEST(TextImage, WritesWithProgressAndHandsOver) {
   testing::DataFolder data;
-  DetectorImage img = DetectorImage::zeros(2, 80);
+  Image img = Image(2, 80);
   platform::ScriptedStatus status("Velmor 1.0");
   platform::ScriptedCanvas strip(100, 10);
   strip.setScale(0, 1, 1, 0);
@@ -70,7 +70,7 @@ TEST(TextImage, WritesWithProgressAndHandsOver) {
 }
 
 TEST(TextImage, UnwritableFolderIsReportedAndCaptionRestored) {
-  DetectorImage img = DetectorImage::zeros(2, 2);
+  Image img = Image(2, 2);
   platform::ScriptedStatus status("Velmor 1.0");
   platform::ScriptedCanvas strip(100, 10);
   EXPECT_THROW(writeTextImage("/nonexistent-folder/xrd3d.dat", img, "Paint 3D", status, strip),

@@ -19,7 +19,7 @@ experiment::Experiment centredAt(float xc, float yc) {
 
 ImageWindow filled(int size, float value) {
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = ImageGrid(size, size);
+  window.patrn = Image(size, size);
   for (int y = 1; y <= size; ++y)
     for (int x = 1; x <= size; ++x) window.patrn.at(x, y) = value;
   window.ldd = -1;

@@ -36,7 +36,7 @@ TEST(PaintStep, FromPointsAlongTheLongerSide) {
 // A 20 x 20 grid of x + 100·y with one cell off the subsample far above everything.
 ImageWindow sampleWindow() {
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = ImageGrid(20, 20);
+  window.patrn = Image(20, 20);
   for (int y = 1; y <= 20; ++y)
     for (int x = 1; x <= 20; ++x) window.patrn.at(x, y) = float(x + 100 * y);
   window.patrn.at(2, 2) = 1e6f;
@@ -54,7 +54,7 @@ TEST(ScanRange, ReadsTheSameSubsampleAsThePainting) {
 
 TEST(ScanRange, BarsJustBeforeEachTenth) {
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = ImageGrid(1001, 1);
+  window.patrn = Image(1001, 1);
   std::vector<double> shares;
   scanrange(window, region(1001, 1), [&](double first, double second) {
     EXPECT_EQ(second, 0.0);
@@ -67,7 +67,7 @@ TEST(ScanRange, BarsJustBeforeEachTenth) {
 
 TEST(Brush, PaintsBlocksAndLeavesZerosUnpainted) {
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = ImageGrid(4, 4);
+  window.patrn = Image(4, 4);
   window.patrn.at(1, 1) = 10;
   window.patrn.at(3, 3) = 20;
   window.stp = 2;

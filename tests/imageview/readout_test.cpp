@@ -34,7 +34,7 @@ TEST(Readout, AzimuthFromStraightUpClockwise) {
 
 TEST(Readout, TwoThetaSpacingAndIntensity) {
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = ImageGrid(1000, 1000);
+  window.patrn = Image(1000, 1000);
   window.patrn.at(500, 600) = 42;
   const experiment::Experiment rec = geometry();
   Readout r = readout(window, rec, 500.5f, 600.7f);

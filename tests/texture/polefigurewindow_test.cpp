@@ -326,8 +326,8 @@ void PoleFigureWindowTest::allPfAndXrdWritesTheModelImage() {
   const std::string written = b.rec.symdir + "/xrd3d.dat";
   QCOMPARE(b.model.loaded, std::vector<std::string>{written});
   QVERIFY(std::filesystem::exists(written));
-  QCOMPARE(b.redresip.modimg.xsize, 120);
-  QVERIFY(std::any_of(b.redresip.modimg.pixels.begin(), b.redresip.modimg.pixels.end(),
+  QCOMPARE(b.redresip.modimg.xsize(), 120);
+  QVERIFY(std::any_of(b.redresip.modimg.pixels().begin(), b.redresip.modimg.pixels().end(),
                       [](float p) { return p > 0; }));
   // The index fields followed the reflections and show the last one.
   const PoleFigure& pf = b.window.model();
@@ -360,7 +360,7 @@ void PoleFigureWindowTest::gridWithoutBinsDrawsNothing() {
   QVERIFY(b.screen.dialogs.shown.empty());
   QCOMPARE(b.window.model().grid.nbin, 0);
   QCOMPARE(b.model.loaded.size(), 1u);
-  QVERIFY(std::all_of(b.redresip.modimg.pixels.begin(), b.redresip.modimg.pixels.end(),
+  QVERIFY(std::all_of(b.redresip.modimg.pixels().begin(), b.redresip.modimg.pixels().end(),
                       [](float p) { return p == 0; }));
   for (const char* name : {"Pic3d", "PicPole", "Picppol"})
     QVERIFY2(coloursOn(b.area(name)).empty(), name);

@@ -151,8 +151,8 @@ struct PixelFixture {
     p.w2 = w2;
     return p;
   }
-  DetectorImage image(bool grid, const PoleTable& table, float phi0 = 0, bool upHalf = false,
-                      int threads = 1) {
+  Image image(bool grid, const PoleTable& table, float phi0 = 0, bool upHalf = false,
+              int threads = 1) {
     return texturedImage(rec, upHalf, ref, table, phi0, peaks(grid), status, strip, threads);
   }
 };
@@ -175,8 +175,8 @@ PoleTable rampTable(int numr) {
 TEST(TexturedImage, TextureFreeSampleGivesPlainRings) {
   PixelFixture f;
   const PoleTable table = uniformTable(2);
-  const DetectorImage exact = f.image(false, table);
-  const DetectorImage grid = f.image(true, table);
+  const Image exact = f.image(false, table);
+  const Image grid = f.image(true, table);
   const DetectorDisc disc(f.rec, false);
   std::size_t last = 0;
   for (const auto& [x, y] :
@@ -195,7 +195,7 @@ TEST(TexturedImage, TextureFreeSampleGivesPlainRings) {
   EXPECT_NEAR(grid.at(61, 61) - exact.at(61, 61), 2, 1e-3);
   // Outside the disc, and below the centre with "UpHalf", pixels stay 0.
   EXPECT_EQ(grid.at(1, 1), 0);
-  const DetectorImage upper = f.image(true, table, 0, true);
+  const Image upper = f.image(true, table, 0, true);
   EXPECT_EQ(upper.at(60, 60), 0);
   EXPECT_EQ(upper.at(60, 61), grid.at(60, 61));
 }
@@ -205,8 +205,8 @@ TEST(TexturedImage, RotationTurnsThePatternAboutTheBeamCentre) {
   f.rec.xc = f.rec.yc = 61;  // a whole-pixel centre, so quarter turns map pixels onto pixels
   const PoleTable table = rampTable(2);
   for (bool grid : {true, false}) {
-    const DetectorImage turned = f.image(grid, table, float(90 * pi / 180));
-    const DetectorImage plain = f.image(grid, table);
+    const Image turned = f.image(grid, table, float(90 * pi / 180));
+    const Image plain = f.image(grid, table);
     double largest = 0;
     for (int x = 2; x <= 120; ++x)
       for (int y = 2; y <= 120; ++y) {
@@ -230,9 +230,9 @@ TEST(TexturedImage, SameImageOnOneThreadOrSeveral) {
   f.rec.xc = 115.5f;
   const PoleTable table = rampTable(2);
   for (bool grid : {true, false}) {
-    const DetectorImage one = f.image(grid, table, 0.3f, false, 1);
-    const DetectorImage three = f.image(grid, table, 0.3f, false, 3);
-    EXPECT_EQ(one.pixels, three.pixels) << (grid ? "grid" : "exact");
+    const Image one = f.image(grid, table, 0.3f, false, 1);
+    const Image three = f.image(grid, table, 0.3f, false, 3);
+    EXPECT_EQ(one, three) << (grid ? "grid" : "exact");
   }
 }
 
@@ -277,7 +277,7 @@ TEST(Textrpol, WritesTheImageAndHandsItToTheModelWindow) {
     EXPECT_EQ(f.polefigr.pfnum, 7);
     EXPECT_EQ(f.polefigr.pfh[0], 1);
     EXPECT_EQ(f.polefigr.pfl[0], 1);
-    EXPECT_EQ(f.w.modimg.xsize, 120);
+    EXPECT_EQ(f.w.modimg.xsize(), 120);
 
     TextReader file = TextReader::open(f.written());
     EXPECT_EQ(file.line("header"), "(DAS)^2 2-D text output of image region:");
@@ -310,7 +310,7 @@ TEST(Textrpol, RefusalsChangeNothing) {
     EXPECT_EQ(f.screen.dialogs.messages(), std::vector<std::string>{c.message}) << c.name;
     EXPECT_TRUE(f.model.loaded.empty()) << c.name;
     EXPECT_FALSE(std::filesystem::exists(f.written())) << c.name;
-    EXPECT_EQ(f.w.modimg.pixels.size(), 0u) << c.name;
+    EXPECT_EQ(f.w.modimg.pixels().size(), 0u) << c.name;
   }
 }
 
@@ -329,8 +329,8 @@ TEST(Textrpol, NoReflectionOrNoBinsGivesAnAllZeroImage) {
 
   for (const RunFixture* f : {&none, &coarse}) {
     ASSERT_EQ(f->model.loaded.size(), 1u);
-    ASSERT_EQ(f->w.modimg.pixels.size(), 120u * 120u);
-    for (float p : f->w.modimg.pixels) ASSERT_EQ(p, 0);
+    ASSERT_EQ(f->w.modimg.pixels().size(), 120u * 120u);
+    for (float p : f->w.modimg.pixels()) ASSERT_EQ(p, 0);
   }
 }
 
