@@ -4,12 +4,12 @@
 
 namespace velmor::experiment {
 
-double pixelDistanceMm(const Experiment& rec, double x, double y) {
+double pixelDistanceMm(const Instrument& rec, double x, double y) {
   double dx = x - rec.xc, dy = y - rec.yc;
   return std::sqrt(dx * dx + dy * dy) / rec.picmil;
 }
 
-double pixelTwoTheta(const Experiment& rec, double x, double y) {
+double pixelTwoTheta(const Instrument& rec, double x, double y) {
   return std::atan(pixelDistanceMm(rec, x, y) / rec.disdet);
 }
 

@@ -1,7 +1,8 @@
-// The experiment record every window reads: detector size and scale, distance, beam
-// centre, wavelength, the data folder and the image region both image views show. It
-// belongs to the main window (Velmor10); numbers are 32-bit, pixels count from 1 with
-// y growing upward.
+// The experiment: the instrument every computation needs (detector size and scale,
+// distance, beam centre, wavelength) and the record the windows share, which adds the
+// view state (the data folder, the picker's last image, the image region both image views
+// show, the cell's rotation step). It belongs to the main window (Velmor10); numbers are
+// 32-bit, pixels count from 1 with y growing upward.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 namespace velmor::experiment {
 
-struct Experiment {
+// The instrument geometry every computation needs: detector, distance, beam, wavelength.
+struct Instrument {
   float xexpmax = 2300;  // detector width, pixel columns
   float yexpmax = 2300;  // detector height, pixel rows
   float xc = 1146.5f;    // column of the direct-beam centre, pixels
@@ -18,6 +20,10 @@ struct Experiment {
   float disdet = 0;      // sample-to-detector distance, mm
   float lamb = 0;        // X-ray wavelength, Å
   float picmil = 0;      // pixels per mm: xexpmax / (2 detrad)
+};
+
+// Computations take the Instrument part; the rest is the windows' shared view state.
+struct Experiment : Instrument {
   std::string filecad;   // experimental image last chosen in the file picker
   std::string symdir;    // the data folder
   float angstp = 0;      // rotation step of the cell, radians (the Cell window sets it)
@@ -34,7 +40,7 @@ struct SharedSettings {
 
 // Distance of pixel (x, y) from the beam centre in millimetres, and the scattering
 // angle 2θ (radians) of the rays that reach it.
-double pixelDistanceMm(const Experiment& rec, double x, double y);
-double pixelTwoTheta(const Experiment& rec, double x, double y);
+double pixelDistanceMm(const Instrument& rec, double x, double y);
+double pixelTwoTheta(const Instrument& rec, double x, double y);
 
 }  // namespace velmor::experiment
