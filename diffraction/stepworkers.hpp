@@ -14,7 +14,7 @@ namespace velmor::diffraction {
 
 class StepWorkers {
  public:
-  // Starts helpers threads, which wait for parts to run.
+  // Starts that many helper threads, which wait for parts to run.
   explicit StepWorkers(int helpers);
   ~StepWorkers();
   StepWorkers(const StepWorkers&) = delete;

@@ -93,6 +93,22 @@ TEST(InSteps, AFailingPartReachesTheCallerAfterTheOthersEnded) {
   }
 }
 
+TEST(InSteps, AFailingProgressStopsBeforeItsStep) {
+  std::mutex mutex;
+  int items = 0;
+  EXPECT_THROW(inSteps(
+                   200, 40, 4,
+                   [](int item) {
+                     if (item == 80) throw std::runtime_error("progress");
+                   },
+                   [&](int first, int end) {
+                     std::lock_guard lock(mutex);
+                     items += end - first;
+                   }),
+               std::runtime_error);
+  EXPECT_EQ(items, 79);
+}
+
 TEST(InSteps, NothingToDo) {
   int calls = 0;
   inSteps(
