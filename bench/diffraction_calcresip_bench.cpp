@@ -14,6 +14,7 @@
 #include "diffraction/resippaint.hpp"
 #include "diffraction/spotrecording.hpp"
 #include "platform/raster.hpp"
+#include "tests/support/platinum.hpp"
 
 namespace {
 
@@ -43,13 +44,7 @@ void BM_CalcresipRepaint(benchmark::State& state) {
   Redresip w;
   CellHandoff handoff(w.cell, rec);
   const float a = 3.9242f;
-  handoff.newcell(4, a, a, a, 90, 90, 90);
-  const float atoms[4][3] = {{0, 0, 0}, {0.5f, 0.5f, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0.5f}};
-  for (int n = 0; n < 4; ++n) {
-    handoff.asgnxyz(atoms[n][0], atoms[n][1], atoms[n][2], n + 1);
-    handoff.asgnatm(78, "Pt", n + 1);
-  }
-  handoff.celend();
+  velmor::testsupport::handOverPlatinum(handoff, a);
 
   // The cell turned by 20° about Z, then 35° about X.
   crystal::Vec3 v[3] = {{a, 0, 0}, {0, a, 0}, {0, 0, a}};

@@ -13,6 +13,7 @@
 #include "diffraction/metric.hpp"
 #include "diffraction/peak.hpp"
 #include "experiment/applyconfig.hpp"
+#include "tests/support/platinum.hpp"
 #include "textured/textrpol.hpp"
 #include "textured/texturedimage.hpp"
 #include "textured/texturedreflections.hpp"
@@ -59,17 +60,10 @@ struct Workbench {
     for (const char* name : {"f_d_atm.dat", "mass_atm.dat", "g221.sym"})
       std::filesystem::copy_file(data / name, folder / name,
                                  std::filesystem::copy_options::overwrite_existing);
-    // The default crystal: platinum, Fm-3m, a = 3.91 Å, expanded to its four atoms.
+    // The default crystal: platinum, expanded to its four atoms.
     diffraction::CellHandoff to(w.cell, start.rec);
-    const float a = 3.91f;
-    to.newcell(4, a, a, a, 90, 90, 90);
-    const float xyz[4][3] = {{0, 0, 0}, {.5f, .5f, 0}, {.5f, 0, .5f}, {0, .5f, .5f}};
-    for (int n = 1; n <= 4; ++n) {
-      to.asgnxyz(xyz[n - 1][0], xyz[n - 1][1], xyz[n - 1][2], n);
-      to.asgnatm(78, "Pt", n);
-    }
-    to.celend();
-    polefigr.datain(a, 0, 0, 0, a, 0, 0, 0, a, 225);
+    testsupport::handOverPlatinum(to);
+    testsupport::handOverPlatinumCell(polefigr);
     polefigr.addpole();
   }
   ~Workbench() { std::filesystem::remove_all(folder); }

@@ -2,25 +2,27 @@
 
 #include <algorithm>
 #include <thread>
-#include <vector>
+
+#include "diffraction/stepworkers.hpp"
 
 namespace velmor::diffraction {
 
 void inSteps(int count, int every, int threads, const std::function<void(int item)>& onStep,
              const std::function<void(int first, int end)>& work) {
-  for (int first = 1; first <= count;) {
+  if (count < 1) return;
+  // No step holds more than every items.
+  StepWorkers workers(std::clamp(threads, 1, std::min(every, count)) - 1);
+  int first = 1;
+  int end = 1;
+  int parts = 1;
+  const std::function<void(int part)> run = [&](int part) {
+    work(first + (end - first) * part / parts, first + (end - first) * (part + 1) / parts);
+  };
+  for (; first <= count; first = end) {
     if (first % every == 0) onStep(first);
-    const int end = std::min((first / every + 1) * every, count + 1);
-    const int parts = std::clamp(threads, 1, end - first);
-    auto run = [&](int part) {
-      work(first + (end - first) * part / parts, first + (end - first) * (part + 1) / parts);
-    };
-    {
-      std::vector<std::jthread> helpers;
-      for (int part = 1; part < parts; ++part) helpers.emplace_back(run, part);
-      run(0);
-    }
-    first = end;
+    end = std::min((first / every + 1) * every, count + 1);
+    parts = std::clamp(threads, 1, end - first);
+    workers.run(parts, run);
   }
 }
 

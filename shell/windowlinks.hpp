@@ -1,6 +1,5 @@
-// Operations of windows that later join the workbench, as the shell calls them: the Cell
-// window's cell files and the Hybrid window's image readers. Until such a window exists
-// the shell holds no receiver and the calls that need it are not offered.
+// Operations of other windows as the shell calls them: the Cell window's cell files and
+// the Hybrid window's image readers. Tests put recorders in their place.
 #pragma once
 
 #include <string>
@@ -24,8 +23,7 @@ class PatternReader {
   virtual void loadbin(const std::string& path) = 0;
 };
 
-// The child windows in the order start-up shows them; windows that are not built yet are
-// skipped.
+// The child windows in the order start-up shows them.
 inline constexpr const char* childWindowOrder[] = {"configwin", "cut1d",    "Hibrid", "model",
                                                    "polefigr",  "redresip", "uncell"};
 

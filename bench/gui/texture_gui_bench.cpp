@@ -8,6 +8,7 @@
 
 #include "bench/gui/guibenchmain.hpp"
 #include "platform/scripted/scripted.hpp"
+#include "tests/support/platinum.hpp"
 #include "texture/gui/polefigurewindow.hpp"
 #include "texture/ipfdrawing.hpp"
 
@@ -21,7 +22,7 @@ constexpr float platinum = 3.9231f;
 struct Workbench {
   Workbench() {
     window.show();
-    window.datain(platinum, 0, 0, 0, platinum, 0, 0, 0, platinum, 225);
+    testsupport::handOverPlatinumCell(window, platinum);
   }
 
   static experiment::Experiment& record(experiment::Experiment& rec) {

@@ -137,11 +137,11 @@ QMdiSubWindow* MainWindow::addChild(QWidget* window) {
 
 QMdiSubWindow* MainWindow::child(const std::string& name) const {
   auto it = children_.find(name);
-  return it == children_.end() ? nullptr : it->second;
+  if (it == children_.end()) qFatal("Velmor10 has no child window named \"%s\"", name.c_str());
+  return it->second;
 }
 
 void MainWindow::showRestored(QMdiSubWindow* sub) {
-  if (sub == nullptr) return;
   sub->showNormal();
   sub->raise();
   mdi_->setActiveSubWindow(sub);
@@ -180,14 +180,6 @@ void MainWindow::buildMenus() {
     }
     connect(action, &QAction::triggered, this, run);
   }
-  setCellFiles(nullptr);
-}
-
-void MainWindow::setCellFiles(CellFiles* cells) {
-  cellFiles_ = cells;
-  for (const char* name : {"nmadd", "cmdsav"})
-    if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
-      action->setEnabled(cells != nullptr);
 }
 
 void MainWindow::startUp() {
@@ -198,19 +190,18 @@ void MainWindow::startUp() {
   showMaximized();
   state_ = experiment::startUp(QDir::currentPath().toStdString());
   config_->refreshFields();
-  // iniwins: the picker stays hidden; every existing child window is shown once in the
-  // start-up order, then all are minimised in that order.
+  // iniwins: the picker stays hidden; every child window is shown once in the start-up
+  // order, then all are minimised in that order.
   child("cdmdiag")->hide();
-  for (const char* name : childWindowOrder)
-    if (QMdiSubWindow* sub = child(name)) sub->show();
+  for (const char* name : childWindowOrder) child(name)->show();
   for (const char* name : childWindowOrder) {
     if (name == std::string_view("uncell")) uncell_->siseini();
-    if (QMdiSubWindow* sub = child(name)) sub->showMinimized();
+    child(name)->showMinimized();
   }
 }
 
 void MainWindow::applyLoad(bool binary) {
-  if (!config_->apply() || patternReader_ == nullptr) return;
+  if (!config_->apply()) return;
   try {
     if (binary)
       patternReader_->loadbin(config_->filetxt());
@@ -220,7 +211,7 @@ void MainWindow::applyLoad(bool binary) {
     dialogs_.message(e.what());
     return;
   }
-  if (QMdiSubWindow* hybrid = child("Hibrid")) showRestored(hybrid);
+  showRestored(child("Hibrid"));
 }
 
 void MainWindow::exitNow() {
@@ -243,12 +234,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ldcell(const std::string& path) {
-  if (cellFiles_ == nullptr) throw Error("There is no Cell window to load the cell into.");
   cellFiles_->ldcell(path);
 }
 
 void MainWindow::savcell(const std::string& path) {
-  if (cellFiles_ == nullptr) throw Error("There is no Cell window to save the cell from.");
   cellFiles_->savcell(path);
 }
 

@@ -47,8 +47,9 @@ class MainWindow : public QMainWindow, private PickerTargets {
   platform::CanvasWidget* progressStrip() const { return progress_; }
   platform::Screen screen();
 
-  // The sub-window of a child window by its name (configwin, cut1d, cdmdiag, ...), or null
-  // while that window does not exist.
+  // The sub-window of a child window by its name (configwin, cut1d, cdmdiag, ...). Every
+  // child window is built with the main window, so an unknown name is a programming fault
+  // and ends the program with that name.
   QMdiSubWindow* child(const std::string& name) const;
   ConfigWindow* configWindow() const { return config_; }
   PickerWindow* picker() const { return picker_; }
@@ -66,9 +67,9 @@ class MainWindow : public QMainWindow, private PickerTargets {
   // shows it in its place of childWindowOrder. It is hidden, never destroyed, when closed.
   QMdiSubWindow* addChild(QWidget* window);
 
-  // The Cell and Hybrid windows register their operations here; until then the menu items
-  // and buttons that need them do without (Load and Save Cell are disabled).
-  void setCellFiles(CellFiles* cells);
+  // Who loads and saves cells (the Cell window) and reads experimental images (the Hybrid
+  // window); tests put recorders in their place.
+  void setCellFiles(CellFiles* cells) { cellFiles_ = cells; }
   void setPatternReader(PatternReader* reader) { patternReader_ = reader; }
 
   // "Apply - Load   ASC" (binary false) or "Apply -  Load    BIN": Apply Config, then the

@@ -80,27 +80,15 @@ void detector(experiment::Experiment& rec, float x, float y, float xc, float yc,
   rec.disdet = disdet;
 }
 
-// A small detector: 40 × 30 pixels, centre (20, 15), 1 pixel per mm, 10 mm away.
-struct PowderBench {
-  DataFolder data;
-  Redresip w;
-  experiment::SharedSettings shared;
-  testing::ProfileRecorder cut1d;
-  testing::ModelRecorder model;
-  platform::ScriptedCanvas picprogr{100, 10};
-  platform::ScriptedScreen screen;
+// The reflections −1..1 in every index.
+struct PowderBench : testing::IronOnSmallDetector {
   PowderBench() {
-    experiment::Experiment& rec = data.rec();
-    rec.lamb = 0.97354f;
-    detector(rec, 40, 30, 20, 15, 1, 10);
-    CellHandoff handoff(w.cell, rec);
-    testing::handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
     w.hkl.h1txt = w.hkl.k1txt = w.hkl.l1txt = "-1";
     w.hkl.h2txt = w.hkl.k2txt = w.hkl.l2txt = "1";
   }
   void run(Answer answer) {
     screen.dialogs.answer(answer);
-    calculatePowder(w, {data.rec(), shared, cut1d, model, picprogr}, screen.screen());
+    calculatePowder(w, links(), screen.screen());
   }
 };
 

@@ -17,36 +17,18 @@ namespace {
 using platform::Answer;
 using testing::DataFolder;
 
-// One iron atom in a 4 Å cube; a small detector of 40 × 30 pixels, 1 pixel per mm.
-struct SpotBench {
-  DataFolder data;
-  Redresip w;
-  experiment::SharedSettings shared;
-  testing::ProfileRecorder cut1d;
-  testing::ModelRecorder model;
-  platform::ScriptedCanvas picprogr{100, 10};
-  platform::ScriptedScreen screen;
+// The whole disc of the small detector, spots 2 pixels wide.
+struct SpotBench : testing::IronOnSmallDetector {
   SpotList spots;
 
   SpotBench() {
-    experiment::Experiment& rec = data.rec();
-    rec.lamb = 0.97354f;
-    rec.xexpmax = 40;
-    rec.yexpmax = 30;
-    rec.xc = 20;
-    rec.yc = 15;
-    rec.picmil = 1;
-    rec.disdet = 10;
-    rec.angstp = widthStep(rec, 2);
+    data.rec().angstp = widthStep(data.rec(), 2);
     shared.upHalf = false;
-    CellHandoff handoff(w.cell, rec);
-    testing::handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
   }
   // The step that gives spots of width sw on the detector of rec.
   static float widthStep(const experiment::Experiment& rec, double sw) {
     return static_cast<float>(sw * pi * rec.disdet / (180.0 * 500 * rec.picmil));
   }
-  RedresipLinks links() { return {data.rec(), shared, cut1d, model, picprogr}; }
   bool add(float x, float y, float intspos = 1) {
     return addspot(spots, w.cell, data.rec().lamb, intspos, x, y, 1, 0, 0);
   }

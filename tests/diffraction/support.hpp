@@ -12,8 +12,10 @@
 
 #include "common/textfile.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "diffraction/redresip.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
+#include "platform/scripted/scripted.hpp"
 #include "profile/profilereceiver.hpp"
 
 namespace velmor::diffraction::testing {
@@ -123,6 +125,33 @@ class ModelRecorder : public imageview::ModelReceiver {
  public:
   void loadModel(const std::string& path) override { loaded.push_back(path); }
   std::vector<std::string> loaded;
+};
+
+// Primitive cubic iron (a = 4 Å) at the start-up wavelength before a small detector:
+// 40 × 30 pixels, centre (20, 15), 1 pixel per mm, 10 mm away; with recorders of what the
+// Reciprocal Lattice window hands on.
+struct IronOnSmallDetector {
+  DataFolder data;
+  Redresip w;
+  experiment::SharedSettings shared;
+  ProfileRecorder cut1d;
+  ModelRecorder model;
+  platform::ScriptedCanvas picprogr{100, 10};
+  platform::ScriptedScreen screen;
+
+  IronOnSmallDetector() {
+    experiment::Experiment& rec = data.rec();
+    rec.lamb = 0.97354f;
+    rec.xexpmax = 40;
+    rec.yexpmax = 30;
+    rec.xc = 20;
+    rec.yc = 15;
+    rec.picmil = 1;
+    rec.disdet = 10;
+    CellHandoff handoff(w.cell, rec);
+    handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
+  }
+  RedresipLinks links() { return {data.rec(), shared, cut1d, model, picprogr}; }
 };
 
 }  // namespace velmor::diffraction::testing

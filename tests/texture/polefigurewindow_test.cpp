@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -17,6 +16,7 @@
 #include "platform/scripted/scripted.hpp"
 #include "platform/twips.hpp"
 #include "tests/diffraction/support.hpp"
+#include "tests/support/platinum.hpp"
 #include "texture/gui/polefigurewindow.hpp"
 #include "texture/profileplot.hpp"
 
@@ -58,18 +58,11 @@ struct Bench {
 
   void linkTexturedModel() {
     diffraction::CellHandoff to(redresip.cell, rec);
-    const std::array<std::array<float, 3>, 4> atoms{
-        {{0, 0, 0}, {.5f, .5f, 0}, {.5f, 0, .5f}, {0, .5f, .5f}}};
-    to.newcell(4, platinum, platinum, platinum, 90, 90, 90);
-    for (int i = 0; i < 4; ++i) {
-      to.asgnxyz(atoms[i][0], atoms[i][1], atoms[i][2], i + 1);
-      to.asgnatm(78, "Pt", i + 1);
-    }
-    to.celend();
+    testsupport::handOverPlatinum(to, platinum);
     window.setTexturedModel(redresip, textured, {rec, shared, cut1d, model, picprogr});
   }
 
-  void takeCubicCell() { window.datain(platinum, 0, 0, 0, platinum, 0, 0, 0, platinum, 225); }
+  void takeCubicCell() { testsupport::handOverPlatinumCell(window, platinum); }
 
   template <typename T>
   T* find(const char* name) const {

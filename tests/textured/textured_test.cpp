@@ -17,6 +17,7 @@
 #include "diffraction/strfact.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "tests/diffraction/support.hpp"
+#include "tests/support/platinum.hpp"
 #include "textured/textrpol.hpp"
 #include "textured/texturedimage.hpp"
 #include "textured/texturedreflections.hpp"
@@ -47,21 +48,13 @@ class TempData {
 using testing::ModelRecorder;
 using testing::smallDetector;
 
-// Platinum (face-centred, a = 3.9231 Å) or the same lattice primitive (one atom).
+// The figures below were fitted to platinum at a = 3.9231 Å.
+constexpr float platinum = 3.9231f;
+
+// Platinum (face-centred) or the same lattice primitive (one atom).
 void handOver(CrystalState& cell, const experiment::Experiment& rec, bool centred) {
   CellHandoff to(cell, rec);
-  const std::vector<std::array<float, 3>> atoms =
-      centred ? std::vector<std::array<float, 3>>{{0, 0, 0},
-                                                  {.5f, .5f, 0},
-                                                  {.5f, 0, .5f},
-                                                  {0, .5f, .5f}}
-              : std::vector<std::array<float, 3>>{{0, 0, 0}};
-  to.newcell(std::int32_t(atoms.size()), 3.9231f, 3.9231f, 3.9231f, 90, 90, 90);
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    to.asgnxyz(atoms[i][0], atoms[i][1], atoms[i][2], std::int32_t(i + 1));
-    to.asgnatm(78, "Pt", std::int32_t(i + 1));
-  }
-  to.celend();
+  testsupport::handOverPlatinum(to, platinum, centred);
 }
 
 TEST(TexturedReflections, FoldedMergedAndSortedByAngle) {
@@ -256,8 +249,7 @@ struct RunFixture {
   explicit RunFixture(bool centred = true) {
     shared.upHalf = false;
     handOver(w.cell, rec, centred);
-    const float a = 3.9231f;
-    polefigr.datain(a, 0, 0, 0, a, 0, 0, 0, a, 225);
+    testsupport::handOverPlatinumCell(polefigr, platinum);
     EXPECT_TRUE(polefigr.addpole());
   }
   std::string written() const { return data.path() + "/xrd3d.dat"; }
