@@ -1,0 +1,82 @@
+#include "platform/qt/jobrunner.hpp"
+
+#include <QAbstractButton>
+#include <QShortcut>
+#include <new>
+#include <string>
+
+#include "common/error.hpp"
+
+namespace velmor::platform {
+
+JobRunner::JobRunner(QWidget* window) : QObject(window) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);  // several windows may run jobs
+  connect(escape, &QShortcut::activated, this, &JobRunner::cancel);
+}
+
+JobRunner::~JobRunner() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void JobRunner::setCancelButton(QAbstractButton* button) {
+  cancelButton_ = button;
+  button->setVisible(busy());
+  connect(button, &QAbstractButton::clicked, this, &JobRunner::cancel);
+}
+
+bool JobRunner::start(Work work, std::vector<QWidget*> conflicting) {
+  if (busy()) return false;
+  cancel_ = false;
+  for (QWidget* control : conflicting) {
+    if (!control->isEnabled()) continue;  // stays as it was
+    control->setEnabled(false);
+    disabled_.emplace_back(control);
+  }
+  if (cancelButton_) cancelButton_->show();
+
+  const Progress progress([this](const ProgressStep& step) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, caption = QString::fromUtf8(step.caption.data(), qsizetype(step.caption.size())),
+         step] { emit stepped(caption, step.from, step.done, step.to, step.colour); },
+        Qt::QueuedConnection);
+    return !cancel_.load();
+  });
+  worker_ = std::thread([this, work = std::move(work), progress] {
+    // What the UI thread does when the work is over: commit, or tell why not.
+    std::function<void()> outcome;
+    try {
+      Commit commit = work(progress);
+      outcome = [this, commit = std::move(commit)] {
+        if (commit) commit();
+      };
+    } catch (const Cancelled&) {
+      outcome = [this] { emit cancelled(); };
+    } catch (const Error& e) {
+      outcome = [this, message = QString::fromStdString(e.message())] { emit failed(message); };
+    } catch (const std::bad_alloc&) {
+      outcome = [this] { emit failed(QStringLiteral("not enough memory")); };
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome = std::move(outcome)] {
+          worker_.join();
+          outcome();
+          end();
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void JobRunner::end() {
+  for (const QPointer<QWidget>& control : disabled_)
+    if (control) control->setEnabled(true);
+  disabled_.clear();
+  if (cancelButton_) cancelButton_->hide();
+  emit finished();
+}
+
+}  // namespace velmor::platform

@@ -1,0 +1,61 @@
+// Runs one long operation at a time on a worker thread while the window stays live. The
+// work reports through Progress; each step reaches the UI thread as the signal stepped().
+// A Cancel button, Esc or cancel() makes the work's next report throw Cancelled. The
+// controls named at start are disabled until the job ends. The work returns a commit,
+// which runs on the UI thread only when the work succeeded: operations build their
+// results aside, so a failed or cancelled job leaves every state as it was.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "common/progress.hpp"
+
+class QAbstractButton;
+
+namespace velmor::platform {
+
+class JobRunner : public QObject {
+  Q_OBJECT
+
+ public:
+  using Commit = std::function<void()>;
+  using Work = std::function<Commit(const Progress&)>;
+
+  // Esc with the focus in window or its children cancels the running job.
+  explicit JobRunner(QWidget* window);
+  ~JobRunner() override;  // cancels a running job and waits for it
+
+  // Shown while a job runs; clicking it cancels the job.
+  void setCancelButton(QAbstractButton* button);
+
+  bool busy() const { return worker_.joinable(); }
+  // Starts work on the worker thread; false (and nothing started) while a job runs.
+  bool start(Work work, std::vector<QWidget*> conflicting = {});
+  void cancel() { cancel_ = true; }
+
+ signals:
+  // A step of the running job, on the UI thread.
+  void stepped(const QString& caption, double from, double done, double to, int colour);
+  // The work threw Error (its message) or ran out of memory.
+  void failed(const QString& message);
+  void cancelled();
+  // After the commit, failed() or cancelled(), with the controls enabled again.
+  void finished();
+
+ private:
+  void end();
+
+  std::thread worker_;
+  std::atomic<bool> cancel_{false};
+  QPointer<QAbstractButton> cancelButton_;
+  std::vector<QPointer<QWidget>> disabled_;
+};
+
+}  // namespace velmor::platform
