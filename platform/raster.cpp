@@ -138,6 +138,8 @@ void RasterCanvas::fillBox(double x1, double y1, double x2, double y2, Rgb colou
   bx = std::min(bx, static_cast<long>(width_) - 1);
   by = std::min(by, static_cast<long>(height_) - 1);
   const std::uint32_t v = pack(colour);
+  // A box wholly off the raster is empty after clamping (ax > bx or ay > by).
+  if (ax > bx) ay = by + 1;
   for (long y = ay; y <= by; ++y) {
     auto row = pixels_.begin() + y * width_;
     std::fill(row + ax, row + bx + 1, v);

@@ -62,6 +62,26 @@ TEST(Raster, FilledBoxesInAnUpwardScaleCoverTheirPixels) {
   EXPECT_DOUBLE_EQ(area.currentY(), 2);
 }
 
+// Boxes wholly beside the raster (a detector narrower than the painted grid) change no
+// pixel and write nothing past the raster's end.
+TEST(Raster, BoxesOffTheRasterPaintNothing) {
+  Area area(10, 10);
+  area.setScale(1, 11, 11, 1);
+  const struct {
+    const char* name;
+    double x1, y1, x2, y2;
+  } boxes[] = {{"right", 12, 1, 14, 3},
+               {"left", -5, 1, -2, 3},
+               {"above", 1, 12, 3, 15},
+               {"below", 1, -6, 3, -2},
+               {"far right", 1e6, 1e6, 2e6, 2e6}};
+  for (const auto& b : boxes) {
+    area.fillBox(b.x1, b.y1, b.x2, b.y2, red);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) ASSERT_EQ(area.pixel(x, y), windowColour) << b.name;
+  }
+}
+
 TEST(Raster, ProgressStripFillsFromTheStart) {
   Area strip(100, 10);
   startProgress(strip, 0, 50);
