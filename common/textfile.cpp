@@ -1,12 +1,16 @@
 #include "common/textfile.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/error.hpp"
@@ -20,30 +24,47 @@ std::string systemReason() {
 
 }  // namespace
 
-std::string readWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
+std::string readWholeFile(const std::string& path, std::size_t limit) {
+  // Judged before and after opening: a FIFO would block the open or the read, a device
+  // such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw Error("Cannot read the file: it is a folder", path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("Cannot open the file: " + systemReason(), path);
-  // Read at once when the size is known: a stream copy grows its buffer step by step,
-  // which costs more than the parsing of a large detector image.
-  std::string content;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0 && in) {
-    content.resize(static_cast<std::size_t>(size));
-    in.read(content.data(), size);
-    content.resize(static_cast<std::size_t>(in.gcount()));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Error("Cannot open the file: " + systemReason(), path);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &info) != 0) throw Error("Cannot read the file: " + systemReason(), path);
+  if (!S_ISREG(info.st_mode)) throw Error("Cannot read the file: it is not a regular file", path);
+  const auto tooLarge = [&] {
+    return Error("Cannot read the file: it is larger than " + std::to_string(limit) + " bytes",
+                 path);
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) throw tooLarge();
+
+  // Read at once at the announced size, then whatever a growing file added meanwhile
+  // (probed in small pieces, so that a file read whole is never held twice).
+  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    char probe[4096];
+    const bool full = filled == content.size();
+    const ssize_t got = full ? ::read(fd, probe, sizeof probe)
+                             : ::read(fd, content.data() + filled, content.size() - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw Error("Cannot read the file: " + systemReason(), path);
+    }
+    if (full) {
+      if (static_cast<std::size_t>(got) > limit - filled) throw tooLarge();
+      content.append(probe, static_cast<std::size_t>(got));
+    }
+    filled += static_cast<std::size_t>(got);
   }
-  if (in.bad()) throw Error("Cannot read the file: " + systemReason(), path);
-  // Whatever the size did not announce (a special file, or one that grew meanwhile).
-  in.clear();
-  std::ostringstream rest;
-  rest << in.rdbuf();
-  if (in.bad()) throw Error("Cannot read the file: " + systemReason(), path);
-  content += rest.str();
+  content.resize(filled);
   return content;
 }
 
@@ -68,8 +89,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   }
 }
 
-TextReader TextReader::open(const std::string& path) {
-  return {readWholeFile(path), path};
+TextReader TextReader::open(const std::string& path, std::size_t limit) {
+  return {readWholeFile(path, limit), path};
 }
 
 TextReader::TextReader(std::string text, std::string name)

@@ -13,10 +13,13 @@
 
 namespace velmor {
 
+inline constexpr std::size_t noSizeLimit = std::size_t(-1);
+
 class TextReader {
  public:
-  // Reads the whole file; throws Error naming the file when it cannot be read.
-  static TextReader open(const std::string& path);
+  // Reads the whole file; throws Error naming the file when it cannot be read, is not
+  // a regular file or holds more than limit bytes.
+  static TextReader open(const std::string& path, std::size_t limit = noSizeLimit);
   TextReader(std::string text, std::string name);
 
   bool atEnd() const { return pos_ >= text_.size(); }
@@ -59,7 +62,14 @@ class TextWriter {
 // Writes bytes to path through a temporary file and a rename; throws Error naming the file.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
-// The whole content of a file; throws Error naming the file when it cannot be read.
-std::string readWholeFile(const std::string& path);
+// Size limits of the small text files: cell and configuration files hold a few hundred
+// bytes, the atomic tables and symmetry files some tens of kilobytes.
+inline constexpr std::size_t smallFileLimit = std::size_t(1) << 20;
+inline constexpr std::size_t tableFileLimit = std::size_t(16) << 20;
+
+// The whole content of a regular file of at most limit bytes. Throws Error naming the
+// file when it cannot be read, is a folder, a FIFO or a device (which could block or never
+// end), or is larger than limit.
+std::string readWholeFile(const std::string& path, std::size_t limit = noSizeLimit);
 
 }  // namespace velmor

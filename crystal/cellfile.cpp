@@ -66,7 +66,7 @@ void writeCellFile(const Crystal& crystal, const std::string& path) {
 }
 
 Crystal readCellFile(const std::string& path) {
-  TextReader in = TextReader::open(path);
+  TextReader in = TextReader::open(path, smallFileLimit);
   Crystal c;
   expectHeader(in, "Space Group");
   c.cellsg = nearestInt(numberLine(in, "the space group"));

@@ -20,7 +20,7 @@ std::string radiiPath(const std::string& folder) {
 }
 
 RadiiTable readRadii(const std::string& path) {
-  TextReader reader = TextReader::open(path);
+  TextReader reader = TextReader::open(path, tableFileLimit);
   RadiiTable table;
   for (int m = 1; m <= RadiiTable::entries; ++m) {
     const int at = reader.lineNumber();

@@ -82,7 +82,7 @@ std::string sympath(const std::string& folder, const std::string& number) {
 }
 
 Generators readGenerators(const std::string& path, std::int32_t group) {
-  const std::string text = readWholeFile(path);
+  const std::string text = readWholeFile(path, tableFileLimit);
 
   // First pass: the header line h and the generator count.
   TextReader first(text, path);

@@ -49,7 +49,7 @@ std::vector<double> massesOf(const std::string& text, const std::string& path,
 template <typename Result, typename Reader>
 std::vector<Result> perSymbol(const std::string& path, const std::vector<std::string>& symbols,
                               Reader read) {
-  const std::string text = readWholeFile(path);
+  const std::string text = readWholeFile(path, tableFileLimit);
   std::map<std::string, Result> done;
   std::vector<Result> results;
   results.reserve(symbols.size());

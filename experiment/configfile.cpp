@@ -38,7 +38,7 @@ void cnfgsave(const std::string& filnam, const Experiment& rec) {
 }
 
 void cnfgload(const std::string& filnam, ConfigTexts& texts, Experiment& rec) {
-  TextReader in = TextReader::open(filnam);
+  TextReader in = TextReader::open(filnam, smallFileLimit);
   ConfigTexts loaded = texts;
   bool firstLine = true;
   for (const ConfigLine& entry : configLines) {

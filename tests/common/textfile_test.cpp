@@ -1,6 +1,7 @@
 #include "common/textfile.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,16 +138,33 @@ TEST_F(TextFiles, FailedSaveLeavesTheOldFileAndSaysWhere) {
   EXPECT_EQ(readWholeFile(path), refused ? "old" : "new\r\n");
 }
 
+// Nothing but a regular file within the size limit is read: a FIFO would block the
+// reader for ever and /dev/zero never ends. Each refusal names the file and says why.
 TEST_F(TextFiles, UnreadablePathsAreErrorsNamingTheFile) {
-  for (const std::string& path : {(dir_ / "missing.txt").string(), dir_.string()}) {
-    SCOPED_TRACE(path);
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = (dir_ / "large.cel").string();
+  std::ofstream(large) << std::string(100, 'x');
+  const struct {
+    std::string path;
+    std::size_t limit;
+    const char* reason;
+  } cases[] = {{(dir_ / "missing.txt").string(), noSizeLimit, "No such file"},
+               {dir_.string(), noSizeLimit, "it is a folder"},
+               {fifo, noSizeLimit, "it is not a regular file"},
+               {"/dev/zero", smallFileLimit, "it is not a regular file"},
+               {large, 99, "it is larger than 99 bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     try {
-      TextReader::open(path);
+      TextReader::open(c.path, c.limit);
       FAIL() << "expected an Error";
     } catch (const Error& e) {
-      EXPECT_EQ(e.file(), path);
+      EXPECT_EQ(e.file(), c.path);
+      EXPECT_NE(e.message().find(c.reason), std::string::npos) << e.message();
     }
   }
+  EXPECT_EQ(readWholeFile(large, 100).size(), 100u);  // the limit itself is allowed
 }
 
 }  // namespace
