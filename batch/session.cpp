@@ -1,5 +1,6 @@
 #include "batch/session.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -25,8 +26,9 @@ Session::Session(const Arguments& args, const std::string& defaultDataFolder)
     }
   }
   if (args.has("--lambda")) {
-    if (!(strictNumber(args.text("--lambda"), "--lambda") > 0))
-      throw UsageError("--lambda needs a wavelength above 0");
+    const double lambda = strictNumber(args.text("--lambda"), "--lambda");
+    if (!(lambda > 0) || !std::isfinite(static_cast<float>(lambda)))
+      throw UsageError("--lambda needs a wavelength above 0 and within the 32-bit range");
     start.config.txtlambd = args.text("--lambda");
     experiment::applyConfig(start.config, start.rec);
   }

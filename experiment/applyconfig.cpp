@@ -23,11 +23,19 @@ void applyConfig(ConfigTexts& texts, Experiment& rec) {
   next.lamb = static_cast<float>(numericValue(texts.txtlambd));
   next.xc = static_cast<float>(numericValue(texts.txtxc));
   next.yc = static_cast<float>(numericValue(texts.txtyc));
-  // The pixel scale divides by the diameter; a zero or negative size has no scale.
-  if (!(next.detrad > 0) || !std::isfinite(next.detrad))
+  // The pixel scale divides by the diameter, every angle by the distance and the
+  // wavelength; a detector without rows has no image. Values beyond the 32-bit range
+  // arrive here as infinities.
+  const auto positive = [](float v) { return v > 0 && std::isfinite(v); };
+  if (!positive(next.detrad))
     throw Error("The detector diameter must be a positive number of millimetres.");
-  if (!(next.xexpmax > 0) || !std::isfinite(next.xexpmax))
-    throw Error("Xmax must be a positive number of pixels.");
+  if (!positive(next.xexpmax)) throw Error("Xmax must be a positive number of pixels.");
+  if (!positive(next.yexpmax)) throw Error("Ymax must be a positive number of pixels.");
+  if (!positive(next.disdet))
+    throw Error("The sample-detector distance must be a positive number of millimetres.");
+  if (!positive(next.lamb)) throw Error("Lambda must be a positive wavelength in Å.");
+  if (!std::isfinite(next.xc) || !std::isfinite(next.yc))
+    throw Error("The beam centre must be a finite number of pixels.");
   next.picmil = static_cast<float>(static_cast<double>(next.xexpmax) / (next.detrad * 2.0));
   rec = next;
   texts.txtpicmil = leadingBlankText(rec.picmil);

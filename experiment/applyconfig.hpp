@@ -25,8 +25,9 @@ struct ConfigTexts {
 void loadConfigTexts(ConfigTexts& texts, const Experiment& rec);
 
 // Apply Config: the geometry texts into the record, then the pixel scale and its two
-// output texts. A diameter or Xmax that is not a positive number is refused with an
-// Error, and then neither the record nor the texts change.
+// output texts. A diameter, Xmax, Ymax, distance or wavelength that is not a positive
+// 32-bit number, or a beam centre that is not finite, is refused with an Error, and then
+// neither the record nor the texts change.
 void applyConfig(ConfigTexts& texts, Experiment& rec);
 
 // The whole shell start-up of the record: start-up values, the configuration window's

@@ -375,7 +375,11 @@ TEST(BatchErrors, StatusAndOneLineNamingTheFault) {
       {"no wavelength",
        {"lines", cell, "--lambda", "0"},
        2,
-       "velmor lines: --lambda needs a wavelength above 0"},
+       "velmor lines: --lambda needs a wavelength above 0 and within the 32-bit range"},
+      {"wavelength beyond 32 bits",
+       {"lines", cell, "--lambda", "1e308"},
+       2,
+       "velmor lines: --lambda needs a wavelength above 0 and within the 32-bit range"},
       {"no crystallite size",
        {"powder", cell, "--size", "-80"},
        2,
@@ -461,7 +465,8 @@ TEST(BatchOutputs, AFailedRunLeavesNoFileBehind) {
       << r.err;
   EXPECT_TRUE(out.names().empty());
 
-  // A refused calculation: a configuration with a wavelength of 0 leaves no profile.
+  // A refused configuration: a wavelength of 0 is refused naming the configuration file,
+  // and leaves no profile.
   Folder in;
   std::string zeroConfig = readWholeFile(config);
   zeroConfig.replace(zeroConfig.find(" .97354"), 7, " 0");
@@ -469,7 +474,8 @@ TEST(BatchOutputs, AFailedRunLeavesNoFileBehind) {
   const Result zero =
       velmor({"powder", cell, "--config", in.file("zero.cfg"), "-o", out.file("p.xy")});
   EXPECT_EQ(zero.status, 1);
-  EXPECT_EQ(zero.err, "velmor: " + cell + ": " + diffraction::zeroWavelengthMessage + "\n");
+  EXPECT_EQ(zero.err, "velmor: " + in.file("zero.cfg") +
+                          ": Lambda must be a positive wavelength in \u00c5.\n");
   EXPECT_TRUE(out.names().empty());
 }
 

@@ -64,37 +64,61 @@ TEST(ApplyConfig, PixelScaleFromDiameterAndXmax) {
   }
 }
 
-TEST(ApplyConfig, TakesEveryFieldLenientlyAndUnchecked) {
+TEST(ApplyConfig, TakesEveryFieldLeniently) {
   StartupState s = startUp(".");
-  s.config.txtdistdet = "abc";
+  s.config.txtdistdet = "250 mm";
   s.config.txtlambd = "1.5406 A";
-  s.config.ymaxtxt = "-7";
+  s.config.ymaxtxt = "30.4";
   s.config.txtxc = "12,5";
   s.config.txtyc = " 3E2";
   s.config.txtpicmil = "999";  // an output: what is typed there is never read
   applyConfig(s.config, s.rec);
-  EXPECT_EQ(s.rec.disdet, 0.0f);
+  EXPECT_EQ(s.rec.disdet, 250.0f);
   EXPECT_EQ(s.rec.lamb, 1.5406f);
-  EXPECT_EQ(s.rec.yexpmax, -7.0f);
+  EXPECT_EQ(s.rec.yexpmax, 30.4f);
   EXPECT_EQ(s.rec.xc, 12.0f);
   EXPECT_EQ(s.rec.yc, 300.0f);
   EXPECT_EQ(s.config.txtpicmil, " 6.666667");
 }
 
-TEST(ApplyConfig, RefusesSizesWithoutAScaleAndChangesNothing) {
-  const char* diameters[] = {"0", "-345", "mm", "1E999"};
-  const char* xmaxes[] = {"0", "-2300", "", "Xmax"};
-  for (int i = 0; i < 8; ++i) {
+// Geometry no computation can use is refused whole: before, a distance of 0 put every
+// pixel at 90°, Ymax 0 gave an empty image and Lambda 1e308 an all-zero profile.
+TEST(ApplyConfig, RefusesGeometryWithoutMeaningAndChangesNothing) {
+  const struct {
+    std::string ConfigTexts::*field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {&ConfigTexts::txtdetdiam, "0", "detector diameter"},
+      {&ConfigTexts::txtdetdiam, "-345", "detector diameter"},
+      {&ConfigTexts::txtdetdiam, "mm", "detector diameter"},
+      {&ConfigTexts::txtdetdiam, "1E999", "detector diameter"},
+      {&ConfigTexts::xmaxtxt, "0", "Xmax"},
+      {&ConfigTexts::xmaxtxt, "-2300", "Xmax"},
+      {&ConfigTexts::xmaxtxt, "", "Xmax"},
+      {&ConfigTexts::xmaxtxt, "Xmax", "Xmax"},
+      {&ConfigTexts::ymaxtxt, "0", "Ymax"},
+      {&ConfigTexts::ymaxtxt, "-5", "Ymax"},
+      {&ConfigTexts::ymaxtxt, "-1e308", "Ymax"},
+      {&ConfigTexts::txtdistdet, "0", "distance"},
+      {&ConfigTexts::txtdistdet, "-123.8", "distance"},
+      {&ConfigTexts::txtlambd, "0", "Lambda"},
+      {&ConfigTexts::txtlambd, "1e308", "Lambda"},
+      {&ConfigTexts::txtyc, "1e39", "beam centre"},
+  };
+  for (const auto& c : cases) {
     StartupState s = startUp(".");
     s.config.txtdistdet = "200";  // would change if the apply went through
-    if (i < 4)
-      s.config.txtdetdiam = diameters[i];
-    else
-      s.config.xmaxtxt = xmaxes[i - 4];
-    SCOPED_TRACE(i < 4 ? diameters[i] : xmaxes[i - 4]);
+    s.config.*c.field = c.text;
+    SCOPED_TRACE(std::string(c.message) + " " + c.text);
     const Experiment before = s.rec;
     const ConfigTexts textsBefore = s.config;
-    EXPECT_THROW(applyConfig(s.config, s.rec), Error);
+    try {
+      applyConfig(s.config, s.rec);
+      ADD_FAILURE() << "expected an Error";
+    } catch (const Error& e) {
+      EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
+    }
     EXPECT_EQ(s.rec.disdet, before.disdet);
     EXPECT_EQ(s.rec.picmil, before.picmil);
     EXPECT_EQ(s.rec.xexpmax, before.xexpmax);
