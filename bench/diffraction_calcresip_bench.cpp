@@ -47,8 +47,8 @@ void BM_CalcresipRepaint(benchmark::State& state) {
   velmor::testsupport::handOverPlatinum(handoff, a);
 
   // The cell turned by 20° about Z, then 35° about X.
-  crystal::Vec3 v[3] = {{a, 0, 0}, {0, a, 0}, {0, 0, a}};
-  for (crystal::Vec3& vec : v) {
+  Vec3 v[3] = {{a, 0, 0}, {0, a, 0}, {0, 0, a}};
+  for (Vec3& vec : v) {
     crystal::rotZ(vec, 20 * pi / 180);
     crystal::rotX(vec, 35 * pi / 180);
   }
@@ -56,8 +56,7 @@ void BM_CalcresipRepaint(benchmark::State& state) {
   BenchArea picgr(446, 446), picmodel(160, 160);
   SpotList spots;
   for (auto _ : state) {
-    w.cell.vol = setCellVectors(lattice, {v[0].x, v[0].y, v[0].z}, {v[1].x, v[1].y, v[1].z},
-                                {v[2].x, v[2].y, v[2].z});
+    w.cell.vol = setCellVectors(lattice, v[0], v[1], v[2]);
     datbegn(spots);
     RecordingSink sink(spots, w.cell, rec.lamb, 1);
     paintResip({lattice, w.hkl, rec, shared, {.hkl = true, .laue = recording, .trace = true}},

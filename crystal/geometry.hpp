@@ -5,12 +5,9 @@
 
 #include <vector>
 
-namespace velmor::crystal {
+#include "common/vectors.hpp"
 
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-  bool operator==(const Vec3&) const = default;
-};
+namespace velmor::crystal {
 
 struct CellVectors {
   Vec3 avec, bvec, cvec;  // Å
@@ -22,7 +19,8 @@ struct CellVectors {
 // have the cell's lengths and angles.
 CellVectors cellVectors(float a, float b, float c, float alphaDeg, float betaDeg, float gammaDeg);
 
-// Cartesian positions (Å) of fractional (p, q, r), each sum accumulated in 32 bits.
+// Cartesian positions (Å) of fractional (p, q, r), each sum accumulated in 32 bits (the
+// atom positions depend on it; cartesianFromFractional keeps the sum in 64 bits).
 Vec3 fractocart(const CellVectors& v, float p, float q, float r);
 
 // Cartesian positions (Å) of parallel coordinate arrays.

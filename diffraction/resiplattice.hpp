@@ -4,34 +4,27 @@
 // The beam runs along -z, so a point at polar angle χ from +z scatters by 2θ = π − 2χ.
 #pragma once
 
-#include <array>
-
+#include "common/vectors.hpp"
 #include "experiment/experiment.hpp"
 
 namespace velmor::diffraction {
 
-using Vec3f = std::array<float, 3>;
-
-// prodx: first × second.
-Vec3f prodx(const Vec3f& first, const Vec3f& second);
-// dst: Euclidean distance between two points.
-float dst(const Vec3f& p, const Vec3f& q);
 // mlt: true when the indices have no common whole divisor of 2 or more ((0 0 0) counts as
 // true).
 bool mlt(float hh, float kk, float ll);
 
 // The cell vectors last given to calcresip (Å) and their reciprocal vectors (1/Å).
 struct ReciprocalLattice {
-  Vec3f a{}, b{}, c{};
-  Vec3f ast{}, bst{}, cst{};
+  Vec3 a, b, c;
+  ReciprocalBasis basis{0, {}, {}, {}};  // a*, b*, c*; volume 0 until calcresip
 
   // G = h a* + k b* + l c*.
-  Vec3f point(float h, float k, float l) const;
+  RecVec3 point(float h, float k, float l) const;
 };
 
 // calcresip's computation: stores the rotated cell vectors, derives a*, b*, c* and
 // returns the volume of the vectors, Å³ (1E-06 in place of 0).
-float setCellVectors(ReciprocalLattice& lattice, const Vec3f& a, const Vec3f& b, const Vec3f& c);
+float setCellVectors(ReciprocalLattice& lattice, Vec3 a, Vec3 b, Vec3 c);
 
 // Where one reflection goes. Each later stage is meaningful only when the earlier holds.
 struct ReflectionPlace {
@@ -46,6 +39,6 @@ struct ReflectionPlace {
 };
 
 // The reflection at point G for the record's detector geometry.
-ReflectionPlace placeReflection(Vec3f g, const experiment::Experiment& rec, bool upHalf);
+ReflectionPlace placeReflection(RecVec3 g, const experiment::Experiment& rec, bool upHalf);
 
 }  // namespace velmor::diffraction

@@ -18,8 +18,8 @@ void drawDetector(const ResipScene& scene, const ResipSurfaces& on) {
   on.picmodel.circle(0, 0, r, paletteColour(0));
 }
 
-void paintReflection(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
-                     float k, float l) {
+void paintReflection(const ResipScene& scene, const ResipSurfaces& on, RecVec3 g, float h, float k,
+                     float l) {
   const experiment::Experiment& rec = scene.rec;
   const ReflectionPlace place = placeReflection(g, rec, scene.shared.upHalf);
   if (!place.upper) return;
@@ -58,8 +58,8 @@ std::string hklLabel(float h, float k, float l) {
   return leadingBlankText(h) + leadingBlankText(k) + leadingBlankText(l);
 }
 
-void angcalcpaint(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
-                  float k, float l) {
+void angcalcpaint(const ResipScene& scene, const ResipSurfaces& on, RecVec3 g, float h, float k,
+                  float l) {
   drawDetector(scene, on);
   paintReflection(scene, on, g, h, k, l);
 }
@@ -69,9 +69,9 @@ void paintResip(const ResipScene& scene, const ResipSurfaces& on) {
   on.picgr.clear();
   on.picmodel.clear();
   const ReciprocalLattice& lat = scene.lattice;
-  on.picgr.line(0, 0, lat.ast[0], lat.ast[1], paletteColour(9));
-  on.picgr.line(0, 0, lat.bst[0], lat.bst[1], paletteColour(10));
-  on.picgr.line(0, 0, lat.cst[0], lat.cst[1], paletteColour(12));
+  on.picgr.line(0, 0, lat.basis.astar.x, lat.basis.astar.y, paletteColour(9));
+  on.picgr.line(0, 0, lat.basis.bstar.x, lat.basis.bstar.y, paletteColour(10));
+  on.picgr.line(0, 0, lat.basis.cstar.x, lat.basis.cstar.y, paletteColour(12));
   on.picgr.circle(0, 0, 2, paletteColour(0));
   if (scene.shared.l != 0 && !scene.checks.trace && on.hybrid != nullptr) on.hybrid->paintpict();
 

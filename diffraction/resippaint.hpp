@@ -64,7 +64,7 @@ std::string hklLabel(float h, float k, float l);
 void paintResip(const ResipScene& scene, const ResipSurfaces& on);
 
 // One reflection at point g with indices (h, k, l).
-void angcalcpaint(const ResipScene& scene, const ResipSurfaces& on, const Vec3f& g, float h,
-                  float k, float l);
+void angcalcpaint(const ResipScene& scene, const ResipSurfaces& on, RecVec3 g, float h, float k,
+                  float l);
 
 }  // namespace velmor::diffraction

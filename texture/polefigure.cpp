@@ -71,7 +71,7 @@ bool PoleFigure::takein(float xa, float ya, float za, float xb, float yb, float 
   pfa = {xa, ya, za};
   pfb = {xb, yb, zb};
   pfc = {xc, yc, zc};
-  basis = recbas(pfa, pfb, pfc);
+  basis = reciprocalBasis(pfa, pfb, pfc, VolumeScaling::inverse64Bits);
   cellin = -1;
   return true;
 }
@@ -94,18 +94,19 @@ bool PoleFigure::resetpol() {
 
 Vec3 PoleFigure::planeNormal(const std::string& h, const std::string& k,
                              const std::string& l) const {
-  const Vec3 normal = hklcart(basis, strictIndex(h), strictIndex(k), strictIndex(l));
+  const RecVec3 normal = reciprocalPoint(basis, strictIndex(h), strictIndex(k), strictIndex(l));
   if (isZero(normal)) throw Error("The indices give no plane (h = k = l = 0, or no cell)");
-  return unitVector(normal);
+  return unitVector(directionOf(normal));
 }
 
 bool PoleFigure::addpole() {
   if (fields.txth.empty() || fields.txtk.empty() || fields.txtl.empty() || cellin != -1)
     return refuse("No Cell");
-  Vec3 uvw;
+  FracVec3 uvw;
   try {
     const Vec3 n = planeNormal(fields.txth, fields.txtk, fields.txtl);
-    if (!celluvw(pfa, pfb, pfc, n, uvw)) throw Error("The cell vectors are coplanar");
+    if (!fractionalFromCartesian(pfa, pfb, pfc, n, uvw))
+      throw Error("The cell vectors are coplanar");
     if (ops.nop() <= 0) throw Error("No symmetry operators have been read for this crystal");
   } catch (const Error& e) {
     return refuse(e.what());
@@ -119,7 +120,7 @@ bool PoleFigure::addpole() {
   const float height = float(numericValue(fields.txtrcero));
   platform::startProgress(pictask_, 0, double(eq.size()));
   for (std::size_t m = 0; m < eq.size(); ++m) {
-    addGaussian(grid, unitVector(uvwcart(pfa, pfb, pfc, eq[m])), width, height);
+    addGaussian(grid, unitVector(cartesianFromFractional(pfa, pfb, pfc, eq[m])), width, height);
     platform::showProgress(pictask_, 0, double(m + 1), platform::paletteColour(1));
   }
   pictask_.clear();

@@ -71,7 +71,7 @@ class PoleFigure : public crystal::CellVectorReceiver {
   // Crystal.
   Vec3 pfa, pfb, pfc;
   std::int32_t sgnum = 0;   // representative group of the crystal system
-  ReciprocalBasis basis;    // vcell, astar, bstar, cstar
+  ReciprocalBasis basis;    // volume, astar, bstar, cstar
   crystal::Generators ops;  // the operators: nsymop, symrot, symtra
   std::int16_t cellin = 0;
 
@@ -80,7 +80,7 @@ class PoleFigure : public crystal::CellVectorReceiver {
   std::int16_t pfdone = 0;
 
   // Equivalents of the last preferred pole, cell coordinates (eqx, eqy, eqz); npole = size.
-  std::vector<Vec3> eq;
+  std::vector<FracVec3> eq;
 
   // Reflections handed over by the textured model.
   float pfnum = 0;

@@ -28,7 +28,7 @@ void prxstr(const ReciprocalBasis& basis, platform::Canvas& picPole) {
   for (float h = -3; h <= 3; ++h)
     for (float k = -3; k <= 3; ++k)
       for (float l = -3; l <= 3; ++l) {
-        Vec3 g = hklcart(basis, h, k, l);
+        Vec3 g = directionOf(reciprocalPoint(basis, h, k, l));
         const PlanePoint p = stereo(g);
         if (g.z > 0.01)
           picPole.fillBox(p.x - half, p.y + half, p.x + half, p.y - half,

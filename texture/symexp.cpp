@@ -3,7 +3,7 @@
 namespace velmor::texture {
 namespace {
 
-float applyRow(const crystal::Generators& ops, std::size_t g, std::size_t row, Vec3 p) {
+float applyRow(const crystal::Generators& ops, std::size_t g, std::size_t row, FracVec3 p) {
   // Each product is a stored 32-bit value before the sum.
   const auto& m = ops.symmat[g][row];
   const float a = float(double(p.x) * m[0]);
@@ -19,8 +19,8 @@ bool near(float k, float l) {
 
 }  // namespace
 
-std::vector<Vec3> symexp(const crystal::Generators& ops, Vec3 uvw) {
-  std::vector<Vec3> entries;
+std::vector<FracVec3> symexp(const crystal::Generators& ops, FracVec3 uvw) {
+  std::vector<FracVec3> entries;
   entries.reserve(ops.symmat.size());
   for (std::size_t g = 0; g < ops.symmat.size(); ++g)
     entries.push_back(
@@ -34,7 +34,7 @@ std::vector<Vec3> symexp(const crystal::Generators& ops, Vec3 uvw) {
           near(entries[k].z, entries[l].z))
         marked[l] = true;
 
-  std::vector<Vec3> kept;
+  std::vector<FracVec3> kept;
   for (std::size_t m = 0; m < entries.size(); ++m)
     if (!marked[m]) kept.push_back(entries[m]);
   return kept;

@@ -11,6 +11,6 @@
 namespace velmor::texture {
 
 // Entry m is (eqx(m), eqy(m), eqz(m)); npole is the size.
-std::vector<Vec3> symexp(const crystal::Generators& ops, Vec3 uvw);
+std::vector<FracVec3> symexp(const crystal::Generators& ops, FracVec3 uvw);
 
 }  // namespace velmor::texture

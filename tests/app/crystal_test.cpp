@@ -27,10 +27,6 @@ void writeRockSalt(const QString& path) {
         << a[2] << "\r\n";
 }
 
-float length(const velmor::diffraction::Vec3f& v) {
-  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
 }  // namespace
 
 class CrystalFlow : public QObject {
@@ -67,7 +63,7 @@ class CrystalFlow : public QObject {
     QCOMPARE(crystal.natm, 8);  // four of each by the face centring
     QCOMPARE(crystal.apar, 5.64f);
     QVERIFY(std::fabs(crystal.vol - 5.64f * 5.64f * 5.64f) < 0.5f);
-    QVERIFY(std::fabs(length(w.redresip()->lattice().ast) - 1 / 5.64f) < 1e-4f);
+    QVERIFY(std::fabs(length(w.redresip()->lattice().basis.astar) - 1 / 5.64f) < 1e-4f);
     QCOMPARE(control<QLineEdit>(w.polefigr(), "txtsymtr")->text(), QStringLiteral("Cubic"));
     const QImage saltView = w.redresip()->picgr()->grab().toImage();
     QVERIFY(saltView != startView);
@@ -83,7 +79,7 @@ class CrystalFlow : public QObject {
     type(cell, "ctxt", QStringLiteral("5.2"));
     press(cell, "okcmd");
     QCOMPARE(crystal.apar, 5.2f);
-    QVERIFY(std::fabs(length(w.redresip()->lattice().ast) - 1 / 5.2f) < 1e-4f);
+    QVERIFY(std::fabs(length(w.redresip()->lattice().basis.astar) - 1 / 5.2f) < 1e-4f);
     QVERIFY(w.redresip()->picgr()->grab().toImage() != saltView);
   }
 };

@@ -204,7 +204,7 @@ class RedresipWindowTest : public QObject {
     Bench b;
     b.ironCube();
     QVERIFY(b.pixelsOf(b.window->picgr(), 1) > 100);  // the boxes of the default box
-    QCOMPARE(b.window->lattice().ast[0], 0.25f);
+    QCOMPARE(b.window->lattice().basis.astar.x, 0.25f);
     QCOMPARE(b.window->state().cell.vol, 64.0f);
 
     // The list alone with one complete row: only (0 0 1), at the centre.

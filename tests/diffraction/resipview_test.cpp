@@ -32,7 +32,7 @@ ReciprocalLattice cube(float side) {
 }
 
 // G of a forward reflection at 2θ = tth (degrees) and azimuth 0 that diffracts lamb.
-Vec3f braggPoint(double tthDegrees, double lamb) {
+RecVec3 braggPoint(double tthDegrees, double lamb) {
   const double chi = (180 - tthDegrees) / 2 * pi / 180;
   const double g = 2 * std::sin(tthDegrees / 2 * pi / 180) / lamb;
   return {0, static_cast<float>(g * std::sin(chi)), static_cast<float>(g * std::cos(chi))};
@@ -41,10 +41,9 @@ Vec3f braggPoint(double tthDegrees, double lamb) {
 TEST(ResipLattice, CubeOfFourAngstrom) {
   ReciprocalLattice lat;
   EXPECT_FLOAT_EQ(setCellVectors(lat, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}), 64);
-  const Vec3f expected[] = {{0.25f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0.25f}};
-  const Vec3f got[] = {lat.ast, lat.bst, lat.cst};
-  for (int v = 0; v < 3; ++v)
-    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(got[v][i], expected[v][i]) << v << " " << i;
+  EXPECT_EQ(lat.basis.astar, (RecVec3{0.25f, 0, 0}));
+  EXPECT_EQ(lat.basis.bstar, (RecVec3{0, 0.25f, 0}));
+  EXPECT_EQ(lat.basis.cstar, (RecVec3{0, 0, 0.25f}));
 
   const experiment::Experiment rec = startupRecord();
   const ReflectionPlace top = placeReflection(lat.point(0, 0, 1), rec, false);
@@ -58,14 +57,8 @@ TEST(ResipLattice, CubeOfFourAngstrom) {
 TEST(ResipLattice, ZeroVectorsGiveTinyVolumeAndNoPoints) {
   ReciprocalLattice lat;
   EXPECT_FLOAT_EQ(setCellVectors(lat, {}, {}, {}), 1e-06f);
-  EXPECT_EQ(lat.point(3, -2, 1), (Vec3f{0, 0, 0}));
+  EXPECT_EQ(lat.point(3, -2, 1), (RecVec3{0, 0, 0}));
   EXPECT_FALSE(placeReflection(lat.point(3, -2, 1), startupRecord(), false).upper);
-}
-
-TEST(ResipLattice, ProdxAndDst) {
-  EXPECT_EQ(prodx({1, 0, 0}, {0, 1, 0}), (Vec3f{0, 0, 1}));
-  EXPECT_EQ(prodx({0, 1, 0}, {1, 0, 0}), (Vec3f{0, 0, -1}));
-  EXPECT_FLOAT_EQ(dst({1, 2, 3}, {4, 6, 3}), 5);
 }
 
 TEST(ResipLattice, MltTable) {
@@ -89,8 +82,8 @@ TEST(ResipLattice, ForwardReflectionOnTheDetector) {
   EXPECT_GT(p.lamhi, rec.lamb);
 
   // Azimuth 180°: below the centre, so not on the upper half.
-  Vec3f down = braggPoint(20, rec.lamb);
-  down[1] = -down[1];
+  RecVec3 down = braggPoint(20, rec.lamb);
+  down.y = -down.y;
   EXPECT_FALSE(placeReflection(down, rec, true).onDetector);
   EXPECT_TRUE(placeReflection(down, rec, false).onDetector);
   // χ ≤ 45°: 2θ ≥ 90°, shown in the projection only.
@@ -197,9 +190,9 @@ TEST(ResipPaint, ListRowAloneDrawsOneReflectionWithItsLabel) {
 
 // A lattice whose (0 1 0) diffracts at 2θ = 20° with azimuth 0.
 ReciprocalLattice diffractingLattice(const experiment::Experiment& rec) {
-  const Vec3f g = braggPoint(20, rec.lamb);
+  const RecVec3 g = braggPoint(20, rec.lamb);
   ReciprocalLattice lat;
-  lat.bst = g;
+  lat.basis.bstar = g;
   return lat;
 }
 

@@ -1,4 +1,4 @@
-// Cell directions, the strict index conversion and the symmetry expansion of a pole.
+// Directions, the strict index conversion and the symmetry expansion of a pole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,27 +9,6 @@
 
 namespace velmor::texture {
 namespace {
-
-TEST(Directions, ReciprocalBasisAndCellCoordinates) {
-  // Hexagonal a = 3, c = 5: a* ⟂ b and c, |a*| = 1 / (a sin 60°).
-  const Vec3 a{3, 0, 0}, b{-1.5f, 2.598076f, 0}, c{0, 0, 5};
-  const ReciprocalBasis rec = recbas(a, b, c);
-  EXPECT_NEAR(rec.vcell, 3 * 2.598076 * 5, 1e-3);
-  EXPECT_NEAR(rec.astar.x * b.x + rec.astar.y * b.y, 0, 1e-6);
-  EXPECT_NEAR(std::hypot(rec.astar.x, rec.astar.y), 1 / (3 * std::sin(M_PI / 3)), 1e-6);
-  EXPECT_NEAR(rec.cstar.z, 0.2, 1e-7);
-
-  Vec3 uvw;
-  ASSERT_TRUE(celluvw(a, b, c, {1.5f, 2.598076f, 10}, uvw));
-  EXPECT_NEAR(uvw.x, 1, 1e-6);
-  EXPECT_NEAR(uvw.y, 1, 1e-6);
-  EXPECT_NEAR(uvw.z, 2, 1e-6);
-  const Vec3 back = uvwcart(a, b, c, uvw);
-  EXPECT_NEAR(back.z, 10, 1e-5);
-
-  EXPECT_FALSE(celluvw(a, {6, 0, 0}, c, {1, 1, 1}, uvw));
-  EXPECT_EQ(recbas(a, {6, 0, 0}, c).vcell, 1e-6f);
-}
 
 TEST(Directions, AngleAndGridPoints) {
   EXPECT_NEAR(angleBetween({1, 0, 0}, {0, 1, 0}), M_PI / 2, 1e-6);
@@ -79,7 +58,7 @@ TEST(Symexp, KeepsTheFirstOfNearCopiesInOperatorOrder) {
       {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.0004f, 0, 0},  // identity shifted within the tolerance
       {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5f, 0, 0},     // translation added, never folded
   });
-  const std::vector<Vec3> eq = symexp(ops, {1, 1.0003f, 0.5f});
+  const std::vector<FracVec3> eq = symexp(ops, {1, 1.0003f, 0.5f});
   ASSERT_EQ(eq.size(), 3u);
   EXPECT_FLOAT_EQ(eq[0].x, 1);
   EXPECT_FLOAT_EQ(eq[1].x, -1);

@@ -69,7 +69,7 @@ TEST(PoleFigure, DatainTakesTheSystemAndItsOperators) {
   EXPECT_EQ(f.pf.sgnum, 221);
   EXPECT_EQ(f.pf.ops.nop(), 48);
   EXPECT_EQ(f.pf.cellin, -1);
-  EXPECT_FLOAT_EQ(f.pf.basis.vcell, 64);
+  EXPECT_FLOAT_EQ(f.pf.basis.volume, 64);
   EXPECT_FLOAT_EQ(f.pf.basis.astar.x, 0.25f);
   EXPECT_TRUE(f.dialogs.shown.empty());
 }
@@ -167,7 +167,7 @@ TEST(PoleFigure, CubicPoleHasItsEightEquivalents) {
   ASSERT_EQ(f.pf.eq.size(), 8u);
   // Cell coordinates of the unit normal: ±1 / (√3 a) each, every sign combination once.
   std::set<int> signs;
-  for (const Vec3& e : f.pf.eq) {
+  for (const FracVec3& e : f.pf.eq) {
     for (float c : {e.x, e.y, e.z}) EXPECT_NEAR(std::abs(c), 0.57735 / 3.9231, 1e-6);
     signs.insert((e.x > 0) * 4 + (e.y > 0) * 2 + (e.z > 0));
   }
