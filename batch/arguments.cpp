@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/error.hpp"
+
 namespace velmor::batch {
 
 Arguments::Arguments(const std::vector<std::string>& args, const std::vector<OptionForm>& forms) {
@@ -69,7 +71,7 @@ double strictNumber(const std::string& text, const std::string& what) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-    throw UsageError(what + " needs a number, not '" + text + "'");
+    throw UsageError(what + " needs a number, not '" + printableExcerpt(text) + "'");
   return value;
 }
 

@@ -20,4 +20,30 @@ Error::Error(const std::string& message, const std::string& file, int line)
       file_(file),
       line_(line) {}
 
+std::string printableExcerpt(std::string_view text, std::size_t maxLength) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    if (characters == maxLength) return out + "...";
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // Length of a well-formed UTF-8 sequence starting here, 0 for anything else.
+    std::size_t length = byte >= 0x20 && byte < 0x7f             ? 1
+                         : (byte & 0xe0) == 0xc0 && byte >= 0xc2 ? 2
+                         : (byte & 0xf0) == 0xe0                 ? 3
+                         : (byte & 0xf8) == 0xf0 && byte <= 0xf4 ? 4
+                                                                 : 0;
+    for (std::size_t k = 1; k < length; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+        length = 0;
+    if (length == 0) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 }  // namespace velmor

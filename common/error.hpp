@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace velmor {
 
@@ -22,5 +23,10 @@ class Error : public std::runtime_error {
   std::string file_;
   int line_ = 0;
 };
+
+// Text from a file or a command line as a message may quote it: printable ASCII and whole
+// UTF-8 characters kept, every other byte shown as '?', cut after maxLength characters
+// with "...". A binary file's bytes then cannot garble the message or the terminal.
+std::string printableExcerpt(std::string_view text, std::size_t maxLength = 40);
 
 }  // namespace velmor
