@@ -93,6 +93,13 @@ void Outputs::stage(const std::string& target, std::string_view bytes) {
 }
 
 void Outputs::commit() {
+  // Every target is judged before the first rename, so that a target that cannot take a
+  // file (a folder) refuses the run with no output renamed into place.
+  for (const Staged& s : staged_) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(s.target, ec))
+      throw Error("Cannot write the file: it is a folder", s.target);
+  }
   while (!staged_.empty()) {
     const Staged& s = staged_.front();
     std::error_code ec;

@@ -21,7 +21,8 @@ class Outputs {
   // Writes bytes for target under a temporary name; throws Error naming target, or
   // UsageError when an output already staged is the same file.
   void stage(const std::string& target, std::string_view bytes);
-  // Renames every staged file to its target; throws Error naming the first that fails.
+  // Renames every staged file to its target; throws Error naming a target that is a
+  // folder before renaming any, or the first rename that fails.
   void commit();
 
  private:

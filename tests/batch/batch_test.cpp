@@ -465,6 +465,16 @@ TEST(BatchOutputs, AFailedRunLeavesNoFileBehind) {
       << r.err;
   EXPECT_TRUE(out.names().empty());
 
+  // A target that is a folder: found before the profile is renamed into place.
+  fs::create_directory(out.file("adir"));
+  const Result folder = velmor(
+      {"powder", cell, "--config", config, "-o", out.file("p.xy"), "--image", out.file("adir")});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err,
+            "velmor: " + out.file("adir") + ": Cannot write the file: it is a folder\n");
+  EXPECT_EQ(out.names(), std::vector<std::string>{"adir"});
+  fs::remove(out.file("adir"));
+
   // A refused configuration: a wavelength of 0 is refused naming the configuration file,
   // and leaves no profile.
   Folder in;
