@@ -1,0 +1,86 @@
+#include "common/filestream.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "common/error.hpp"
+
+namespace velmor {
+namespace {
+
+std::string systemReason() {
+  return std::strerror(errno);
+}
+
+// Large stdio buffers: the images run to tens of megabytes.
+constexpr std::size_t bufferSize = 1 << 16;
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) : path_(path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw Error("Cannot read the file: it is a folder", path);
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) throw Error("Cannot open the file: " + systemReason(), path);
+  std::setvbuf(file_, nullptr, _IONBF, 0);  // reads go straight into the caller's chunk
+}
+
+InputFile::~InputFile() {
+  std::fclose(file_);
+}
+
+std::size_t InputFile::read(char* to, std::size_t size) {
+  const std::size_t got = std::fread(to, 1, size, file_);
+  if (got < size && std::ferror(file_))
+    throw Error("Cannot read the file: " + systemReason(), path_);
+  return got;
+}
+
+AtomicOutputFile::AtomicOutputFile(std::string path)
+    : path_(std::move(path)), temporary_(path_ + ".tmp" + std::to_string(::getpid())) {
+  file_ = std::fopen(temporary_.c_str(), "wb");
+  if (file_ == nullptr) throw Error("Cannot write the file: " + systemReason(), path_);
+  std::setvbuf(file_, nullptr, _IOFBF, bufferSize);
+}
+
+AtomicOutputFile::~AtomicOutputFile() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    std::remove(temporary_.c_str());
+  }
+}
+
+void AtomicOutputFile::fail(const std::string& reason) {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  std::remove(temporary_.c_str());
+  throw Error("Cannot write the file: " + reason, path_);
+}
+
+void AtomicOutputFile::write(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(systemReason());
+}
+
+void AtomicOutputFile::commit() {
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (std::fclose(file) != 0) {
+    const std::string reason = systemReason();
+    std::remove(temporary_.c_str());
+    throw Error("Cannot write the file: " + reason, path_);
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary_, path_, ec);
+  if (ec) {
+    std::remove(temporary_.c_str());
+    throw Error("Cannot write the file: " + ec.message(), path_);
+  }
+}
+
+}  // namespace velmor
