@@ -17,8 +17,10 @@ std::string systemReason() {
   return std::strerror(errno);
 }
 
-// Large stdio buffers: the images run to tens of megabytes.
-constexpr std::size_t bufferSize = 1 << 16;
+// Large stdio buffers of our own (without one, stdio takes the 4 KB block size): the
+// images run to tens of megabytes, and each read or write is a system call.
+constexpr std::size_t readBuffer = 1 << 20;
+constexpr std::size_t writeBuffer = 1 << 16;
 
 }  // namespace
 
@@ -28,7 +30,9 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     throw Error("Cannot read the file: it is a folder", path);
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) throw Error("Cannot open the file: " + systemReason(), path);
-  std::setvbuf(file_, nullptr, _IONBF, 0);  // reads go straight into the caller's chunk
+  // Reads as large as the buffer go straight into the caller's memory.
+  buffer_.reset(new char[readBuffer]);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, readBuffer);
 }
 
 InputFile::~InputFile() {
@@ -46,7 +50,8 @@ AtomicOutputFile::AtomicOutputFile(std::string path)
     : path_(std::move(path)), temporary_(path_ + ".tmp" + std::to_string(::getpid())) {
   file_ = std::fopen(temporary_.c_str(), "wb");
   if (file_ == nullptr) throw Error("Cannot write the file: " + systemReason(), path_);
-  std::setvbuf(file_, nullptr, _IOFBF, bufferSize);
+  buffer_.reset(new char[writeBuffer]);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, writeBuffer);
 }
 
 AtomicOutputFile::~AtomicOutputFile() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ class InputFile {
 
  private:
   std::string path_;
+  std::unique_ptr<char[]> buffer_;  // declared before file_: it outlives the stream
   std::FILE* file_ = nullptr;
 };
 
@@ -45,6 +47,7 @@ class AtomicOutputFile {
   void fail(const std::string& reason);
 
   std::string path_, temporary_;
+  std::unique_ptr<char[]> buffer_;
   std::FILE* file_ = nullptr;
 };
 

@@ -89,14 +89,23 @@ class FieldScanner {
       ++pos_;
       return 0.0;
     }
+    // Detector counts are whole numbers: read their digits while finding the field's end.
+    std::uint64_t whole = 0;
+    std::size_t i = pos_;
+    const std::size_t digitsEnd = std::min(end_, pos_ + 16);
+    while (i < digitsEnd && isDigit(data_[i])) whole = whole * 10 + (data_[i++] - '0');
+    if (i > pos_ && i < end_ && separators[static_cast<unsigned char>(data_[i])]) {
+      pos_ = i;
+      skipFieldEnd();
+      return static_cast<double>(whole);
+    }
     std::size_t start = pos_;
     for (;;) {
       while (pos_ < end_ && !separators[static_cast<unsigned char>(data_[pos_])]) ++pos_;
       if (pos_ < end_ || !more(start)) break;
     }
     const double value = number(std::string_view(data_ + start, pos_ - start));
-    for (int c = peek(); c == ' ' || c == '\t'; c = peek()) ++pos_;
-    if (peek() == ',') ++pos_;
+    skipFieldEnd();
     return value;
   }
 
@@ -128,6 +137,12 @@ class FieldScanner {
     const std::size_t got = file_->read(buffer_.get() + end_, capacity_ - end_);
     end_ += got;
     return got > 0;
+  }
+
+  // Blanks after a field and the comma that ends it.
+  void skipFieldEnd() {
+    for (int c = peek(); c == ' ' || c == '\t'; c = peek()) ++pos_;
+    if (peek() == ',') ++pos_;
   }
 
   void skipLineEnd() {
