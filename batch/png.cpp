@@ -10,7 +10,7 @@
 namespace velmor::batch {
 
 std::string pngBytes(const imageview::RenderedImage& picture) {
-  const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+  const QImage image(reinterpret_cast<const uchar*>(picture.pixels().data()), picture.width,
                      picture.height, QImage::Format_RGB32);
   QByteArray bytes;
   QBuffer buffer(&bytes);

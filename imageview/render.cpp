@@ -1,6 +1,7 @@
 #include "imageview/render.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/numbers.hpp"
 #include "imageview/imagegrid.hpp"
@@ -35,17 +36,16 @@ RenderedImage renderImage(const Image& image, const experiment::Instrument& inst
   paint.imax = range.imax;
 
   const int width = std::max(image.xsize(), 1), height = std::max(image.ysize(), 1);
-  PixelCanvas visible(width, height), hidden(width, height);
+  auto visible = std::make_unique<PixelCanvas>(width, height);
+  PixelCanvas hidden(width, height);
   for (platform::Canvas* area :
-       {static_cast<platform::Canvas*>(&visible), static_cast<platform::Canvas*>(&hidden)}) {
+       {static_cast<platform::Canvas*>(visible.get()), static_cast<platform::Canvas*>(&hidden)}) {
     area->setScale(region.xmin, region.ymax, region.xmax, region.ymin);
     area->clear();
   }
   paintBlocks(image, region, paint, hidden);
-  paintpict(region, visible, hidden);
-  const std::uint32_t* bits = visible.bits();
-  return {width, height,
-          std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(width) * height)};
+  paintpict(region, *visible, hidden);
+  return {width, height, std::move(visible)};
 }
 
 }  // namespace velmor::imageview

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "common/image.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
+#include "platform/raster.hpp"
 
 namespace velmor::imageview {
 
@@ -17,10 +19,15 @@ struct RenderOptions {
   WindowKind kind = WindowKind::Hybrid;  // the window whose colour rules apply
 };
 
-// Pixels 0xffRRGGBB, rows from the top; width and height are at least 1.
+// Pixels 0xffRRGGBB, rows from the top; width and height are at least 1. The picture
+// keeps the drawing area it was painted on rather than a copy of its pixels.
 struct RenderedImage {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
+  std::unique_ptr<platform::RasterCanvas> canvas;
+
+  std::span<const std::uint32_t> pixels() const {
+    return {canvas->bits(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
+  }
 };
 
 RenderedImage renderImage(const Image& image, const experiment::Instrument& instrument,

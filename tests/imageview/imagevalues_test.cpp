@@ -170,7 +170,8 @@ TEST(Analyses, RenderIsWhatTheWindowPaints) {
   const RenderedImage picture = renderImage(window.patrn, geometry(), {20, 3, WindowKind::Hybrid});
   ASSERT_EQ(picture.width, 60);
   ASSERT_EQ(picture.height, 50);
-  EXPECT_EQ(picture.pixels, std::vector<std::uint32_t>(visible.bits(), visible.bits() + 60 * 50));
+  EXPECT_EQ(std::vector<std::uint32_t>(picture.pixels().begin(), picture.pixels().end()),
+            std::vector<std::uint32_t>(visible.bits(), visible.bits() + 60 * 50));
 }
 
 }  // namespace
