@@ -24,7 +24,7 @@ void integrate(const Arguments& args, Io& io) {
   try {
     imageview::RingIntegrator rings(imageview::detectorColumns(start.rec),
                                     imageview::detectorRows(start.rec), start.rec);
-    const ProgressLine line;
+    ProgressLine line;
     warning = readImageRows(
         image, args, start.rec,
         [&](int y, std::span<const float> row) { rings.addRow(y, row.data()); }, line.progress());

@@ -20,7 +20,7 @@ void render(const Arguments& args, Io& io) {
   const experiment::StartupState start = settings(args, io.dataFolder);
   ImageFile file;
   {
-    const ProgressLine line;
+    ProgressLine line;
     file = readImageFile(image, args, start.rec, line.progress());
   }
   const imageview::RenderOptions options{numericValue(args.text("--points", "200")),
