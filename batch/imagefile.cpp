@@ -1,19 +1,66 @@
 #include "batch/imagefile.hpp"
 
-#include "imageview/imageload.hpp"
+#include <new>
+
+#include <unistd.h>
+
+#include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "imageview/binaryimage.hpp"
+#include "imageview/imagegrid.hpp"
+#include "imageview/textimage.hpp"
+#include "platform/progress.hpp"
 
 namespace velmor::batch {
 
-imageview::ImageWindow loadExperiment(const std::string& path, const Arguments& args,
-                                      Session& session) {
-  imageview::ImageWindow window(imageview::WindowKind::Hybrid);
-  platform::Screen screen = session.screen.screen();
-  if (args.has("--binary")) {
-    imageview::loadBinaryImage(window, path, session.rec(), session.start.shared, screen);
-  } else {
-    imageview::loadTextImage(window, path, session.rec(), session.start.shared, screen);
+Error memoryError(const experiment::Instrument& instrument) {
+  return Error("Not enough memory for an image of " + generalText(instrument.xexpmax) + " x " +
+               generalText(instrument.yexpmax) + " pixels");
+}
+
+ImageFile readImageFile(const std::string& path, const Arguments& args,
+                        const experiment::Instrument& instrument, const Progress& progress) {
+  try {
+    if (args.has("--binary")) {
+      imageview::BinaryImage read = imageview::readBinaryImage(path, instrument, progress);
+      return {std::move(read.image), std::move(read.warning)};
+    }
+    return {imageview::readTextImage(path, instrument, progress), {}};
+  } catch (const std::bad_alloc&) {
+    throw memoryError(instrument);
   }
-  return window;
+}
+
+std::string readImageRows(const std::string& path, const Arguments& args,
+                          const experiment::Instrument& instrument, const imageview::RowSink& sink,
+                          const Progress& progress) {
+  const int columns = imageview::detectorColumns(instrument);
+  const int rows = imageview::detectorRows(instrument);
+  try {
+    if (args.has("--binary"))
+      return imageview::readBinaryImageRows(path, columns, rows, sink, progress).warning;
+    imageview::readTextImageRows(path, columns, rows, sink, progress);
+    return {};
+  } catch (const std::bad_alloc&) {
+    throw memoryError(instrument);
+  }
+}
+
+ProgressLine::ProgressLine()
+    : live_(::isatty(STDERR_FILENO) == 1), progress_([this](const ProgressStep& step) {
+        if (!live_) return true;
+        const std::string text =
+            platform::progressCaption(std::string(step.caption), step.percent());
+        std::fprintf(stderr, "\r%s\033[K", text.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+        return true;
+      }) {}
+
+ProgressLine::~ProgressLine() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace velmor::batch

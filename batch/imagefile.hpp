@@ -1,17 +1,51 @@
-// Loading the experimental image of an image command into the Hybrid window's state, as
-// "Apply - Load   ASC" (text) or "Apply - Load   BIN" (--binary) does.
+// The experimental image of an image command, read as "Apply - Load   ASC" (text) or
+// "Apply - Load   BIN" (--binary) reads it, with the detector size of the experiment.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "batch/arguments.hpp"
-#include "batch/session.hpp"
-#include "imageview/imagewindow.hpp"
+#include "common/error.hpp"
+#include "common/image.hpp"
+#include "common/progress.hpp"
+#include "experiment/experiment.hpp"
+#include "imageview/imagerows.hpp"
 
 namespace velmor::batch {
 
-// Throws Error naming the file (and line) when it cannot be read.
-imageview::ImageWindow loadExperiment(const std::string& path, const Arguments& args,
-                                      Session& session);
+struct ImageFile {
+  Image image;
+  std::string warning;  // a short binary file: how many pixels are 0
+};
+
+// Throws Error naming the file (and line) when it cannot be read, and Error "Not enough
+// memory for an image of X x Y pixels" for a detector beyond the memory.
+ImageFile readImageFile(const std::string& path, const Arguments& args,
+                        const experiment::Instrument& instrument, const Progress& progress = {});
+
+// "Not enough memory for an image of X x Y pixels", for a detector beyond the memory.
+Error memoryError(const experiment::Instrument& instrument);
+
+// The same file a row at a time, without keeping the image; returns the warning.
+std::string readImageRows(const std::string& path, const Arguments& args,
+                          const experiment::Instrument& instrument, const imageview::RowSink& sink,
+                          const Progress& progress = {});
+
+// Progress as a line on stderr ("Loading  40%") when stderr is a terminal, erased at the end.
+class ProgressLine {
+ public:
+  ProgressLine();
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  const Progress& progress() const { return progress_; }
+
+ private:
+  bool live_;
+  bool shown_ = false;
+  Progress progress_;
+};
 
 }  // namespace velmor::batch

@@ -6,7 +6,9 @@
 #include "batch/imagefile.hpp"
 #include "batch/outputs.hpp"
 #include "batch/png.hpp"
-#include "batch/xyfile.hpp"
+#include "batch/session.hpp"
+#include "common/numbers.hpp"
+#include "imageview/render.hpp"
 
 namespace velmor::batch {
 
@@ -15,13 +17,19 @@ void render(const Arguments& args, Io& io) {
   const std::string target = args.text("-o", std::filesystem::path(image).stem().string() + ".png");
   for (const char* option : {"--style", "--points"})
     if (args.has(option)) strictNumber(args.text(option), option);
-  Session session(args, io.dataFolder);
-  imageview::ImageWindow window = loadExperiment(image, args, session);
+  const experiment::StartupState start = settings(args, io.dataFolder);
+  ImageFile file;
+  {
+    ProgressLine line;
+    file = readImageFile(image, args, start.rec, line.progress());
+  }
+  const imageview::RenderOptions options{numericValue(args.text("--points", "200")),
+                                         numericValue(args.text("--style", "3")),
+                                         imageview::WindowKind::Hybrid};
   Outputs outputs;
-  outputs.stage(target, paintedPng(window, session.rec(), args.text("--style", "3"),
-                                   args.text("--points", "200")));
+  outputs.stage(target, pngBytes(imageview::renderImage(file.image, start.rec, options)));
   outputs.commit();
-  printWarnings(session.screen.dialogs, io.err);
+  if (!file.warning.empty()) io.err << "velmor: warning: " << file.warning << '\n';
 }
 
 }  // namespace velmor::batch

@@ -9,12 +9,12 @@
 
 namespace velmor::batch {
 
-Session::Session(const Arguments& args, const std::string& defaultDataFolder)
-    : dataFolder(args.text("--data", defaultDataFolder)) {
+experiment::StartupState settings(const Arguments& args, const std::string& defaultDataFolder) {
+  const std::string dataFolder = args.text("--data", defaultDataFolder);
   std::error_code ec;
   if (!std::filesystem::is_directory(dataFolder, ec))
     throw Error("The data folder does not exist", dataFolder);
-  start = experiment::startUp(dataFolder);
+  experiment::StartupState start = experiment::startUp(dataFolder);
   if (args.has("--config")) {
     const std::string config = args.text("--config");
     try {
@@ -37,7 +37,12 @@ Session::Session(const Arguments& args, const std::string& defaultDataFolder)
     if (half != "on" && half != "off") throw UsageError("--upper-half takes on or off");
     start.shared.upHalf = half == "on";
   }
+  return start;
 }
+
+Session::Session(const Arguments& args, const std::string& defaultDataFolder)
+    : dataFolder(args.text("--data", defaultDataFolder)),
+      start(settings(args, defaultDataFolder)) {}
 
 std::string bundledDataFolder() {
   std::error_code ec;

@@ -11,6 +11,9 @@
 
 namespace velmor::batch {
 
+// The experiment alone, for commands that need no screen. Throws as Session does.
+experiment::StartupState settings(const Arguments& args, const std::string& defaultDataFolder);
+
 struct Session {
   // Throws UsageError for a malformed option value and Error for a missing data folder or
   // an unreadable or malformed configuration file.

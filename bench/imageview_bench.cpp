@@ -11,9 +11,12 @@
 
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
+#include "imageview/binaryimage.hpp"
 #include "imageview/cuts.hpp"
-#include "imageview/imagereaders.hpp"
+#include "imageview/integration.hpp"
 #include "imageview/painting.hpp"
+#include "imageview/render.hpp"
+#include "imageview/textimage.hpp"
 #include "platform/raster.hpp"
 #include "profile/profilearrays.hpp"
 
@@ -122,7 +125,7 @@ BENCHMARK(ReadBinaryImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Integrate(benchmark::State& state) {
   imageview::ImageWindow window(imageview::WindowKind::Hybrid);
-  window.patrn = imageview::readBinaryImage(files().binary, side, side).patrn;
+  window.patrn = imageview::readBinaryImage(files().binary, side, side).image;
   window.ldd = -1;
   const experiment::Experiment rec = geometry();
   QuietScreen quiet;
@@ -132,9 +135,22 @@ void Integrate(benchmark::State& state) {
 }
 BENCHMARK(Integrate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The integration as the batch command runs it: rows straight from the file, no image.
+void ReadAndIntegrateRows(benchmark::State& state) {
+  const experiment::Experiment rec = geometry();
+  for (auto _ : state) {
+    imageview::RingIntegrator rings(side, side, rec);
+    imageview::readTextImageRows(files().text, side, side, [&](int y, std::span<const float> row) {
+      rings.addRow(y, row.data());
+    });
+    benchmark::DoNotOptimize(rings.profile());
+  }
+}
+BENCHMARK(ReadAndIntegrateRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void Paint200Points(benchmark::State& state) {
   imageview::ImageWindow window(imageview::WindowKind::Hybrid);
-  window.patrn = imageview::readBinaryImage(files().binary, side, side).patrn;
+  window.patrn = imageview::readBinaryImage(files().binary, side, side).image;
   window.ldd = -1;
   const experiment::Experiment rec = geometry();
   PlainCanvas visible(600, 600), hidden(600, 600);
@@ -145,5 +161,12 @@ void Paint200Points(benchmark::State& state) {
   }
 }
 BENCHMARK(Paint200Points)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RenderWholeImage(benchmark::State& state) {
+  const Image image = imageview::readBinaryImage(files().binary, side, side).image;
+  const experiment::Experiment rec = geometry();
+  for (auto _ : state) benchmark::DoNotOptimize(imageview::renderImage(image, rec));
+}
+BENCHMARK(RenderWholeImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -19,4 +19,12 @@ Image::Image(int xsize, int ysize)
       ysize_(std::max(ysize, 0)),
       pixels_(pixelCount(xsize_, ysize_), 0.0f) {}
 
+Image Image::unfilled(int xsize, int ysize) {
+  Image image;
+  image.xsize_ = std::max(xsize, 0);
+  image.ysize_ = std::max(ysize, 0);
+  image.pixels_.resize(pixelCount(image.xsize_, image.ysize_));
+  return image;
+}
+
 }  // namespace velmor

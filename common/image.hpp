@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace velmor {
@@ -15,6 +17,9 @@ class Image {
   // A zero-filled image; negative sizes count as 0. A size no memory could hold throws
   // std::bad_alloc rather than a length error, so that callers report it as memory.
   Image(int xsize, int ysize);
+  // An image whose pixels are not set, for readers that write every pixel themselves:
+  // filling 21 MB with zeros first costs as much as a tenth of reading it.
+  static Image unfilled(int xsize, int ysize);
 
   int xsize() const { return xsize_; }
   int ysize() const { return ysize_; }
@@ -43,9 +48,26 @@ class Image {
            static_cast<std::size_t>(x - 1);
   }
 
+  // Growing the vector leaves new pixels unset; the constructor still fills with zeros.
+  template <typename T>
+  struct Unset : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Unset<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
   int xsize_ = 0;
   int ysize_ = 0;
-  std::vector<float> pixels_;
+  std::vector<float, Unset<float>> pixels_;
 };
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -98,6 +99,11 @@ std::size_t writeGeneralText(float value, char* out) {
   if (value == 0.0f) return copy("0");  // also -0
   if (std::isnan(value)) return copy("NaN");
   if (std::isinf(value)) return copy(value > 0 ? "Inf" : "-Inf");
+  // Whole numbers below 10^7 print as their digits in the general format with 7 digits;
+  // the integer conversion gives them at a fraction of the cost (detector counts).
+  if (std::fabs(value) < 1e7f && value == std::trunc(value))
+    return static_cast<std::size_t>(
+        std::to_chars(out, out + 32, static_cast<std::int32_t>(value)).ptr - out);
   auto [end, ec] = std::to_chars(out, out + 32, value, std::chars_format::general, 7);
   const std::size_t length = ec == std::errc() ? static_cast<std::size_t>(end - out) : 0;
   for (std::size_t k = 0; k < length; ++k)

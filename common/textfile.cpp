@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/error.hpp"
+#include "common/filestream.hpp"
 
 namespace velmor {
 namespace {
@@ -25,19 +26,13 @@ std::string systemReason() {
 }  // namespace
 
 std::string readWholeFile(const std::string& path, std::size_t limit) {
-  // Judged before and after opening: a FIFO would block the open or the read, a device
-  // such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw Error("Cannot read the file: it is a folder", path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw Error("Cannot open the file: " + systemReason(), path);
+  const int fd = openRegularFile(path);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
+  struct stat info {};
   if (::fstat(fd, &info) != 0) throw Error("Cannot read the file: " + systemReason(), path);
-  if (!S_ISREG(info.st_mode)) throw Error("Cannot read the file: it is not a regular file", path);
   const auto tooLarge = [&] {
     return Error("Cannot read the file: it is larger than " + std::to_string(limit) + " bytes",
                  path);

@@ -1,13 +1,6 @@
-// The text detector image, the file every modelled image leaves the calculation as:
-//   (DAS)^2 2-D text output of image region:
-//   Number of pixels in X direction =      <X>
-//   Number of pixels in Y direction =      <Y>
-//   X starting pixel of ROI =          1
-//   Y starting pixel of ROI =          1
-//   ROI pixel values follow (X-direction changing fastest, bottom left first):
-// then one pixel per line, bottom row first and x fastest; numbers as leading-blank number
-// text, lines ended by CR LF. The Model window reads it back with the image reader of the
-// image views (imageview), which takes the size from the experiment record.
+// The model's text detector image, written by the image views' writer
+// (imageview/textimage.hpp) with the calculation's threads and progress strip, then
+// handed over to the Model window, which reads it back with the same module.
 #pragma once
 
 #include <string>

@@ -26,15 +26,18 @@ float cost(const RingPoints& points, float x, float y) {
 
 }  // namespace
 
-bool addRingPoint(RingPoints& points, float x, float y, platform::Dialogs& dialogs) {
-  if (points.nring >= maxRingPoints) {
-    dialogs.beep();
-    return false;
-  }
-  points.xring[points.nring] = x;
-  points.yring[points.nring] = y;
-  ++points.nring;
+bool RingPoints::add(float x, float y) {
+  if (nring >= maxRingPoints) return false;
+  xring[nring] = x;
+  yring[nring] = y;
+  ++nring;
   return true;
+}
+
+bool addRingPoint(RingPoints& points, float x, float y, platform::Dialogs& dialogs) {
+  if (points.add(x, y)) return true;
+  dialogs.beep();
+  return false;
 }
 
 Centre searchCentre(const RingPoints& points, float xc, float yc, int passes) {
@@ -55,12 +58,17 @@ Centre searchCentre(const RingPoints& points, float xc, float yc, int passes) {
   return {cx, cy};
 }
 
+Centre searchCentre(const RingPoints& points, const experiment::Instrument& instrument,
+                    int passes) {
+  return searchCentre(points, instrument.xc, instrument.yc, passes);
+}
+
 bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::Dialogs& dialogs) {
   if (points.nring <= 2) {
     dialogs.beep();
     return false;
   }
-  const Centre c = searchCentre(points, rec.xc, rec.yc);
+  const Centre c = searchCentre(points, rec);
   rec.xc = c.x;
   rec.yc = c.y;
   points.xring.fill(-1.0f);

@@ -17,6 +17,9 @@ struct RingPoints {
   int nring = 0;                             // points stored, 0..50
   std::array<float, maxRingPoints> xring{};  // pixels; -1 marks a slot emptied
   std::array<float, maxRingPoints> yring{};  //   by a calculation
+
+  // Stores a point; false, storing nothing, when 50 are stored already.
+  bool add(float x, float y);
 };
 
 // Stores a ring point; a 51st point beeps and is not stored. True when stored.
@@ -28,6 +31,9 @@ struct Centre {
   float x = 0, y = 0;
 };
 Centre searchCentre(const RingPoints& points, float xc, float yc, int passes = 100);
+// From the instrument's beam centre: "Calc Beam Center" without touching any state.
+Centre searchCentre(const RingPoints& points, const experiment::Instrument& instrument,
+                    int passes = 100);
 
 // "Calc Beam Center": with 3 or more points, moves the record's centre to the one found,
 // forgets the points (slots -1) and returns true; with fewer, beeps, keeps the points and

@@ -6,11 +6,11 @@
 
 namespace velmor::imageview {
 
-int detectorColumns(const experiment::Experiment& rec) {
+int detectorColumns(const experiment::Instrument& rec) {
   return std::max(nearestInt(rec.xexpmax), 0);
 }
 
-int detectorRows(const experiment::Experiment& rec) {
+int detectorRows(const experiment::Instrument& rec) {
   return std::max(nearestInt(rec.yexpmax), 0);
 }
 

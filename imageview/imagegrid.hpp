@@ -7,8 +7,8 @@ namespace velmor::imageview {
 
 // Detector size of the record as whole numbers (xexpmax, yexpmax rounded half to even,
 // at least 0): the size every load gives the grid.
-int detectorColumns(const experiment::Experiment& rec);
-int detectorRows(const experiment::Experiment& rec);
+int detectorColumns(const experiment::Instrument& rec);
+int detectorRows(const experiment::Instrument& rec);
 
 // Shows the whole image in both windows: xmin = ymin = 1, xmax = X, ymax = Y.
 void fullregion(experiment::Experiment& rec);

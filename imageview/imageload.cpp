@@ -4,20 +4,22 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "imageview/imagereaders.hpp"
+#include "imageview/binaryimage.hpp"
+#include "imageview/textimage.hpp"
 #include "platform/progress.hpp"
 
 namespace velmor::imageview {
 namespace {
 
 // "Loading  40%" in the caption and a red box that brightens as the rows go by.
-RowProgress loadingProgress(platform::Screen& screen) {
-  return [&screen](int y, int rows) {
-    const double done = static_cast<double>(y) / rows;
-    screen.status.setCaption(platform::progressCaption("Loading ", 100.0 * done));
+Progress loadingProgress(platform::Screen& screen) {
+  return Progress([&screen](const ProgressStep& step) {
+    const double done = step.done;
+    screen.status.setCaption(platform::progressCaption(std::string(step.caption), 100.0 * done));
     platform::showProgress(screen.progress, 0.0, done,
                            platform::rgb(nearestInt(255.0 * done), 0, 0));
-  };
+    return true;
+  });
 }
 
 // Reads through `read` into a new grid, then swaps it in; throws Error and changes
@@ -61,9 +63,8 @@ bool reported(platform::Screen& screen, Load load) {
 void loadTextImage(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
                    experiment::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
-  load(window, rec, shared, screen, [&](const RowProgress& progress) {
-    return readTextImage(path, columns, rows, progress).patrn;
-  });
+  load(window, rec, shared, screen,
+       [&](const Progress& progress) { return readTextImage(path, columns, rows, progress); });
 }
 
 bool loadpatrn(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
@@ -74,16 +75,13 @@ bool loadpatrn(ImageWindow& window, const std::string& path, experiment::Experim
 void loadBinaryImage(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
                      experiment::SharedSettings& shared, platform::Screen& screen) {
   const int columns = detectorColumns(rec), rows = detectorRows(rec);
-  long missing = 0;
-  load(window, rec, shared, screen, [&](const RowProgress& progress) {
+  std::string warning;
+  load(window, rec, shared, screen, [&](const Progress& progress) {
     BinaryImage image = readBinaryImage(path, columns, rows, progress);
-    missing = image.missing;
-    return std::move(image.patrn);
+    warning = std::move(image.warning);
+    return std::move(image.image);
   });
-  if (missing > 0)
-    screen.dialogs.message(path + " is shorter than " + std::to_string(columns) + " x " +
-                           std::to_string(rows) + " pixels: the last " + std::to_string(missing) +
-                           " pixels are 0");
+  if (!warning.empty()) screen.dialogs.message(warning);
 }
 
 bool loadbin(ImageWindow& window, const std::string& path, experiment::Experiment& rec,

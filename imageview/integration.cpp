@@ -1,15 +1,13 @@
-// Azimuthal integration: every pixel is added to the ring of its floored distance from
-// the beam centre. Rows are visited in storage order and each row's bins are computed in
-// one pass before they are summed, which keeps the square roots vectorisable; the sums are
-// kept in 64 bits and stored as 32-bit floats at the end.
+// Rows are visited in storage order and each row's bins are computed in one pass before
+// they are summed, which keeps the square roots vectorisable; the sums are kept in 64 bits
+// and stored as 32-bit floats at the end.
+#include "imageview/integration.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "common/numbers.hpp"
-#include "imageview/cuts.hpp"
 #include "imageview/ringangle.hpp"
-#include "platform/progress.hpp"
 
 namespace velmor::imageview {
 namespace {
@@ -18,84 +16,73 @@ constexpr double largestSum = 6'000'000.0;
 
 // Number of bins: the largest distance from the centre to an image edge along an axis,
 // plus one.
-int binCount(int columns, int rows, const experiment::Experiment& rec) {
+int binCount(int columns, int rows, const experiment::Instrument& rec) {
   double g = std::max(double(columns) - rec.xc, 1.0);
   g = std::max({g, double(rec.xc), double(rows) - rec.yc, double(rec.yc)});
   return std::max(nearestInt(std::floor(g + 1.0)), 1);
 }
 
-// Ring sums of the whole grid, bins 1..n in cells 1..n; cell n + 1 takes the pixels beyond
-// the last bin and is dropped.
-std::vector<double> ringSums(const Image& grid, const experiment::Experiment& rec, int n,
-                             platform::Screen& screen) {
-  const int columns = grid.xsize(), rows = grid.ysize();
-  std::vector<double> sums(static_cast<std::size_t>(n) + 2, 0.0);
-  std::vector<double> dx2(static_cast<std::size_t>(columns));
-  for (int x = 0; x < columns; ++x) {
-    const double dx = x + 1 - double(rec.xc);
-    dx2[x] = dx * dx;
-  }
-  std::vector<int> bins(static_cast<std::size_t>(columns));
-  const double beyond = n + 1;
-  double previous = 0.0;
-  for (int y = 1; y <= rows; ++y) {
-    float dyf = static_cast<float>(y - double(rec.yc));
-    if (dyf == 0.0f) dyf = 1e-8f;
-    const double dy2 = double(dyf) * dyf;
-    for (int x = 0; x < columns; ++x) {
-      // Distances are never negative, so truncation is the floor; a centre that is not a
-      // number puts every pixel beyond the last bin.
-      const double r = std::min(beyond, std::sqrt(dx2[x] + dy2));
-      bins[x] = std::max(static_cast<int>(r), 1);
-    }
-    const float* row = grid.row(y);
-    for (int x = 0; x < columns; ++x) sums[bins[x]] += row[x];
-    if (y % 100 == 0) {
-      const double done = double(y) / rows;
-      screen.status.setCaption(platform::progressCaption("integr ", 100.0 * done));
-      platform::showProgress(
-          screen.progress, previous, done,
-          platform::rgb(nearestInt(255.0 * done), 0, nearestInt(255.0 - 255.0 * done)));
-      previous = done;
-    }
-  }
-  return sums;
-}
-
 }  // namespace
 
-bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
-               profile::ProfileReceiver& cut1d, platform::Screen& screen) {
-  if (!window.ldd) {
-    screen.dialogs.message("no data loaded");
-    return false;
-  }
-  window.lin = lin;
-  const int n = binCount(window.patrn.xsize(), window.patrn.ysize(), rec);
-  window.cut.assign(static_cast<std::size_t>(n), 0.0f);
-  cut1d.arnew(static_cast<float>(n));
+int integrationBins(const Image& image, const experiment::Instrument& instrument) {
+  return binCount(image.xsize(), image.ysize(), instrument);
+}
 
-  platform::startProgress(screen.progress, 0.0, 1.0);
-  std::vector<double> sums;
-  {
-    platform::CaptionGuard caption(screen.status);
-    sums = ringSums(window.patrn, rec, n, screen);
+RingIntegrator::RingIntegrator(int xsize, int ysize, const experiment::Instrument& instrument)
+    : instrument_(instrument),
+      n_(binCount(xsize, ysize, instrument)),
+      sums_(static_cast<std::size_t>(n_) + 2, 0.0),
+      dx2_(static_cast<std::size_t>(std::max(xsize, 0))),
+      bins_(dx2_.size()) {
+  for (std::size_t x = 0; x < dx2_.size(); ++x) {
+    const double dx = double(x) + 1 - double(instrument.xc);
+    dx2_[x] = dx * dx;
   }
+}
+
+void RingIntegrator::addRow(int y, const float* row) {
+  const std::size_t columns = dx2_.size();
+  const double beyond = n_ + 1;
+  float dyf = static_cast<float>(y - double(instrument_.yc));
+  if (dyf == 0.0f) dyf = 1e-8f;
+  const double dy2 = double(dyf) * dyf;
+  for (std::size_t x = 0; x < columns; ++x) {
+    // Distances are never negative, so truncation is the floor; a centre that is not a
+    // number puts every pixel beyond the last bin.
+    const double r = std::min(beyond, std::sqrt(dx2_[x] + dy2));
+    bins_[x] = std::max(static_cast<int>(r), 1);
+  }
+  for (std::size_t x = 0; x < columns; ++x) sums_[bins_[x]] += row[x];
+}
+
+IntegrationProfile RingIntegrator::profile(const IntegrationOptions& options) const {
+  const int n = n_;
+  IntegrationProfile profile;
+  profile.value.assign(static_cast<std::size_t>(n), 0.0f);
+  profile.twoTheta.resize(static_cast<std::size_t>(n));
   float peak = 1.0f;
   for (int b = 1; b <= n; ++b) {
-    window.cut[b - 1] = static_cast<float>(sums[b]);
-    peak = std::max(peak, window.cut[b - 1]);
+    profile.value[b - 1] = static_cast<float>(sums_[b]);
+    peak = std::max(peak, profile.value[b - 1]);
   }
   const double f = peak > largestSum ? largestSum / peak : 1.0;
   for (int pos = 1; pos <= n; ++pos) {
-    float& value = window.cut[pos - 1];
-    value = static_cast<float>(lin ? value * f : value * f / pos);
-    cut1d.asng(static_cast<float>(pos), value, ringTwoTheta(pos, rec));
+    float& value = profile.value[pos - 1];
+    value = static_cast<float>(options.perRadius ? value * f / pos : value * f);
+    profile.twoTheta[pos - 1] = ringTwoTheta(pos, instrument_);
   }
-  window.cutkind = "itr";
-  cut1d.asngend("itr");
-  screen.progress.clear();
-  return true;
+  return profile;
+}
+
+IntegrationProfile integrateRings(const Image& image, const experiment::Instrument& instrument,
+                                  const IntegrationOptions& options, const Progress& progress) {
+  RingIntegrator rings(image.xsize(), image.ysize(), instrument);
+  const int rows = image.ysize();
+  for (int y = 1; y <= rows; ++y) {
+    rings.addRow(y, image.row(y));
+    if (y % 100 == 0) progress.report("integr ", 0.0, double(y) / rows, 1.0);
+  }
+  return rings.profile(options);
 }
 
 }  // namespace velmor::imageview

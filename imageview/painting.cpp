@@ -14,11 +14,10 @@ namespace {
 // from the region's lower-left corner, calling visit(x, y) and, after each column, the
 // bars with f, the share of the region's width done.
 template <typename Visit, typename Column>
-void forEachSample(const ImageWindow& window, const experiment::Experiment& rec, Visit visit,
-                   Column column) {
+void forEachSample(int stp, const experiment::Experiment& rec, Visit visit, Column column) {
   const long x0 = nearestInt(rec.xmin), x1 = nearestInt(rec.xmax);
   const long y0 = nearestInt(rec.ymin), y1 = nearestInt(rec.ymax);
-  const long step = std::max(window.stp, 1);
+  const long step = std::max(stp, 1);
   for (long x = x0; x <= x1; x += step) {
     for (long y = y0; y <= y1; y += step) visit(x, y);
     const double f = (x - static_cast<double>(rec.xmin)) / (rec.xmax - rec.xmin);
@@ -43,12 +42,12 @@ void paintSettings(ImageWindow& window, const experiment::Experiment& rec,
   window.stp = paintStep(numericValue(pointsText), rec);
 }
 
-void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars) {
-  const Image& grid = window.patrn;
+PaintRange sampleRange(const Image& grid, const experiment::Experiment& rec, int stp,
+                       const PaintBars& bars) {
   float lo = grid.value(nearestInt(rec.xmin), nearestInt(rec.ymin));
   float hi = lo;
   forEachSample(
-      window, rec,
+      stp, rec,
       [&](long x, long y) {
         const float v = grid.value(x, y);
         if (v < lo) lo = v;
@@ -57,8 +56,29 @@ void scanrange(ImageWindow& window, const experiment::Experiment& rec, const Pai
       [&](double f) {
         if (bars) bars(f, 0.0);
       });
-  window.imin = lo;
-  window.imax = hi;
+  return {lo, hi};
+}
+
+void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars) {
+  const PaintRange range = sampleRange(window.patrn, rec, window.stp, bars);
+  window.imin = range.imin;
+  window.imax = range.imax;
+}
+
+void paintBlocks(const Image& grid, const experiment::Experiment& rec, const PaintStyle& paint,
+                 platform::Canvas& hidden, const PaintBars& bars) {
+  const double step = std::max(paint.stp, 1);
+  forEachSample(
+      paint.stp, rec,
+      [&](long x, long y) {
+        const float v = grid.value(x, y);
+        if (v == 0.0f) return;
+        hidden.fillBox(x, y, x + step, y + step,
+                       colr(paint.imin, paint.imax, v, paint.style, paint.kind));
+      },
+      [&](double f) {
+        if (bars) bars(1.0, f);
+      });
 }
 
 void brush(const ImageWindow& window, const experiment::Experiment& rec, platform::Canvas& visible,
@@ -67,18 +87,8 @@ void brush(const ImageWindow& window, const experiment::Experiment& rec, platfor
     area->setScale(rec.xmin, rec.ymax, rec.xmax, rec.ymin);
     area->clear();
   }
-  const double step = std::max(window.stp, 1);
-  forEachSample(
-      window, rec,
-      [&](long x, long y) {
-        const float v = window.patrn.value(x, y);
-        if (v == 0.0f) return;
-        hidden.fillBox(x, y, x + step, y + step,
-                       colr(window.imin, window.imax, v, window.style, window.kind));
-      },
-      [&](double f) {
-        if (bars) bars(1.0, f);
-      });
+  paintBlocks(window.patrn, rec, {window.stp, window.style, window.imin, window.imax, window.kind},
+              hidden, bars);
   paintpict(rec, visible, hidden);
 }
 

@@ -3,6 +3,7 @@
 // size. The range imin..imax comes from the same subsample that is painted.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -22,6 +23,27 @@ int paintStep(double npts, const experiment::Experiment& rec);
 // Painting's settings from the "# Points" and "Color Style" field texts: stp and style.
 void paintSettings(ImageWindow& window, const experiment::Experiment& rec,
                    std::string_view pointsText, std::string_view styleText);
+
+// What a painting needs beyond the grid and its region.
+struct PaintStyle {
+  int stp = 1;             // block size, pixels
+  std::int16_t style = 0;  // colour style number
+  float imin = 0, imax = 0;
+  WindowKind kind = WindowKind::Hybrid;
+};
+
+struct PaintRange {
+  float imin = 0, imax = 0;
+};
+
+// The range over every stp-th pixel of the region rec shows (bars: f, 0).
+PaintRange sampleRange(const Image& grid, const experiment::Experiment& rec, int stp,
+                       const PaintBars& bars = {});
+
+// Paints the blocks of grid onto hidden, already scaled to the region and cleared
+// (bars: 1, f). Pixels of value 0 keep the background.
+void paintBlocks(const Image& grid, const experiment::Experiment& rec, const PaintStyle& paint,
+                 platform::Canvas& hidden, const PaintBars& bars = {});
 
 // imin and imax over every stp-th pixel of the shown region (bars: f, 0).
 void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars = {});

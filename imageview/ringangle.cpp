@@ -4,7 +4,7 @@
 
 namespace velmor::imageview {
 
-float ringTwoTheta(double radius, const experiment::Experiment& rec) {
+float ringTwoTheta(double radius, const experiment::Instrument& rec) {
   float mm = static_cast<float>(radius / rec.picmil);
   if (mm == 0.0f) mm = 1e-8f;
   return static_cast<float>(std::atan(double(mm) / rec.disdet));

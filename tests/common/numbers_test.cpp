@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace velmor {
 namespace {
@@ -43,6 +45,29 @@ TEST(NumberText, GeneralAndLeadingBlankForms) {
     EXPECT_EQ(generalText(c.value), c.general);
     EXPECT_EQ(leadingBlankText(c.value), c.leadingBlank);
   }
+}
+
+// Whole numbers take a shortcut past the general conversion: below 10^7 and around that
+// edge they must read exactly as the general conversion writes them.
+TEST(NumberText, WholeNumbersAsTheGeneralConversionWritesThem) {
+  const auto general = [](float v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + 32, v, std::chars_format::general, 7).ptr;
+    std::string out(text, end);
+    for (char& c : out)
+      if (c == 'e') c = 'E';
+    return out;
+  };
+  const auto check = [&](int k) {
+    for (const auto v : {static_cast<float>(k), -static_cast<float>(k)})
+      ASSERT_EQ(generalText(v), general(v)) << v;
+  };
+  // Every one up to a million, then every 997th, then the last ten below 10^7.
+  for (int k = 1; k < 1'000'000; ++k) check(k);
+  for (int k = 1'000'000; k < 10'000'000; k += 997) check(k);
+  for (int k = 9'999'990; k < 10'000'000; ++k) check(k);
+  for (float v : {9999999.5f, 1e7f, -1e7f, 16777216.0f, 3e9f, 2.5f, -1234.75f})
+    EXPECT_EQ(generalText(v), general(v)) << v;
 }
 
 TEST(NumberText, PrintedAddsOneTrailingBlank) {

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "common/textfile.hpp"
-#include "imageview/imagereaders.hpp"
+#include "imageview/textimage.hpp"
 #include "tools/sampleimage/fibretexture.hpp"
 #include "tools/sampleimage/platinum.hpp"
 #include "tools/sampleimage/render.hpp"
@@ -126,10 +127,12 @@ TEST(SampleImage, WritesTheTextDetectorImageLayout) {
 TEST(SampleImage, TheBundledImageLoadsAtTheStartUpSize) {
   const std::string path = std::string(VELMOR_BINARY_DIR) + "/data/Platinum_2D_XRD.asc";
   ASSERT_TRUE(std::filesystem::exists(path)) << "the build makes it: " << path;
-  const imageview::TextImage image = imageview::readTextImage(path, 2300, 2300);
-  EXPECT_EQ(image.missing, 0);
-  ASSERT_EQ(image.header.size(), 6u);
-  EXPECT_EQ(image.header[1], "Number of pixels in X direction =       2300");
+  const Image image = imageview::readTextImage(path, 2300, 2300);
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  std::getline(file, line);
+  EXPECT_EQ(line, "Number of pixels in X direction =       2300\r");
 
   const Geometry g;  // the geometry the build writes the file with
   const double pixelsPerMm = g.width / g.diameter;
@@ -139,8 +142,8 @@ TEST(SampleImage, TheBundledImageLoadsAtTheStartUpSize) {
     const int steps = 3600;
     for (int i = 0; i < steps; ++i) {
       const double chi = 2 * std::numbers::pi * i / steps;
-      sum += image.patrn.value(std::lround(g.xc + r * std::cos(chi)),
-                               std::lround(g.yc + r * std::sin(chi)));
+      sum +=
+          image.value(std::lround(g.xc + r * std::cos(chi)), std::lround(g.yc + r * std::sin(chi)));
     }
     return sum / steps;
   };

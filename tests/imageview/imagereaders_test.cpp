@@ -1,4 +1,5 @@
-#include "imageview/imagereaders.hpp"
+#include "imageview/binaryimage.hpp"
+#include "imageview/textimage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,23 @@ std::string textImage(int count) {
 }
 
 TEST(TextImage, CompleteFileKeepsEveryPixelTopRightIncluded) {
-  TextImage image = parseTextImage(textImage(6), "a.asc", 2, 3);
-  EXPECT_EQ(image.patrn.at(1, 1), 1.0f);  // bottom row first, x fastest
-  EXPECT_EQ(image.patrn.at(2, 1), 2.0f);
-  EXPECT_EQ(image.patrn.at(1, 2), 3.0f);
-  EXPECT_EQ(image.patrn.at(2, 3), 6.0f);
-  EXPECT_EQ(image.missing, 0);
-  EXPECT_EQ(image.header[0], "(DAS)^2 2-D text output of image region:");
-  EXPECT_EQ(image.header[5], "h6");
+  const Image image = parseTextImage(textImage(6), "a.asc", 2, 3);
+  EXPECT_EQ(image.at(1, 1), 1.0f);  // bottom row first, x fastest
+  EXPECT_EQ(image.at(2, 1), 2.0f);
+  EXPECT_EQ(image.at(1, 2), 3.0f);
+  EXPECT_EQ(image.at(2, 3), 6.0f);
 }
 
 TEST(TextImage, ListFieldsMayBeSeparatedByCommasBlanksAndLineEnds) {
   const std::string text = header + "1, 2 3\n4,5\r\n  -6.5E1 ,7D1\r\n.25\n";
-  TextImage image = parseTextImage(text, "a.asc", 4, 2);
+  const Image image = parseTextImage(text, "a.asc", 4, 2);
   const float expected[] = {1, 2, 3, 4, 5, -65, 70, 0.25f};
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(image.patrn.at(k % 4 + 1, k / 4 + 1), expected[k]) << k;
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(image.at(k % 4 + 1, k / 4 + 1), expected[k]) << k;
 }
 
 TEST(TextImage, SurplusValuesAreIgnored) {
-  TextImage image = parseTextImage(textImage(10), "a.asc", 2, 2);
-  EXPECT_EQ(image.patrn.at(2, 2), 4.0f);
+  const Image image = parseTextImage(textImage(10), "a.asc", 2, 2);
+  EXPECT_EQ(image.at(2, 2), 4.0f);
 }
 
 struct Truncation {
@@ -68,10 +66,9 @@ TEST(TextImage, FileEndingEarly) {
       }
       continue;
     }
-    TextImage image = parseTextImage(textImage(c.values), "short.asc", 3, 3);
-    EXPECT_EQ(image.missing, c.missing);
-    EXPECT_EQ(image.patrn.at(c.values - 6, 3), float(c.values));
-    for (int x = 4 - c.missing; x <= 3; ++x) EXPECT_EQ(image.patrn.at(x, 3), 0.0f);
+    const Image image = parseTextImage(textImage(c.values), "short.asc", 3, 3);
+    EXPECT_EQ(image.at(c.values - 6, 3), float(c.values));
+    for (int x = 4 - c.missing; x <= 3; ++x) EXPECT_EQ(image.at(x, 3), 0.0f);
   }
 }
 
@@ -104,12 +101,17 @@ TEST(TextImage, UnreadableFilesNameTheFileAndLine) {
 }
 
 TEST(TextImage, ProgressEveryHundredRows) {
-  std::vector<int> rows;
-  parseTextImage(textImage(250), "a.asc", 1, 250, [&](int y, int total) {
-    EXPECT_EQ(total, 250);
-    rows.push_back(y);
-  });
-  EXPECT_EQ(rows, (std::vector<int>{100, 200}));
+  std::vector<double> done;
+  parseTextImage(textImage(250), "a.asc", 1, 250, Progress([&](const ProgressStep& step) {
+                   EXPECT_EQ(step.caption, "Loading ");
+                   done.push_back(step.done);
+                   return true;
+                 }));
+  EXPECT_EQ(done, (std::vector<double>{100.0 / 250, 200.0 / 250}));
+  // A stop asked for ends the read.
+  EXPECT_THROW(parseTextImage(textImage(250), "a.asc", 1, 250,
+                              Progress([](const ProgressStep&) { return false; })),
+               Cancelled);
 }
 
 TEST(BinaryImage, BigEndianSixteenBitPixels) {
@@ -120,24 +122,27 @@ TEST(BinaryImage, BigEndianSixteenBitPixels) {
   const Case cases[] = {{std::string("\x01\x2C\xFF\xFF", 4), 300, 65535},
                         {std::string("\x00\x01\xFF\xFF", 4), 1, 65535}};
   for (const Case& c : cases) {
-    BinaryImage image = parseBinaryImage(c.bytes, 2, 1);
-    EXPECT_EQ(image.patrn.at(1, 1), c.first);
-    EXPECT_EQ(image.patrn.at(2, 1), c.second);
-    EXPECT_EQ(image.missing, 0);
+    const BinaryImage read = parseBinaryImage(c.bytes, "a.bin", 2, 1);
+    EXPECT_EQ(read.image.at(1, 1), c.first);
+    EXPECT_EQ(read.image.at(2, 1), c.second);
+    EXPECT_EQ(read.missing, 0);
+    EXPECT_EQ(read.warning, "");
   }
 }
 
 TEST(BinaryImage, RowsFromTheBottomAndShortFilesPaddedWithZero) {
   const std::string bytes("\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x01", 11);
-  BinaryImage full = parseBinaryImage(std::string_view(bytes.data(), 8), 2, 2);
-  EXPECT_EQ(full.patrn.at(1, 2), 3.0f);
-  EXPECT_EQ(full.patrn.at(2, 2), 4.0f);
+  const BinaryImage full = parseBinaryImage(std::string_view(bytes.data(), 8), "a.bin", 2, 2);
+  EXPECT_EQ(full.image.at(1, 2), 3.0f);
+  EXPECT_EQ(full.image.at(2, 2), 4.0f);
 
-  BinaryImage shortFile = parseBinaryImage(bytes, 2, 4);  // 5 whole pixels and a lone byte
+  // 5 whole pixels and a lone byte
+  const BinaryImage shortFile = parseBinaryImage(bytes, "a.bin", 2, 4);
   EXPECT_EQ(shortFile.missing, 3);
-  EXPECT_EQ(shortFile.patrn.at(1, 3), 5.0f);
-  EXPECT_EQ(shortFile.patrn.at(2, 3), 0.0f);
-  EXPECT_EQ(shortFile.patrn.at(2, 4), 0.0f);
+  EXPECT_EQ(shortFile.warning, "a.bin is shorter than 2 x 4 pixels: the last 3 pixels are 0");
+  EXPECT_EQ(shortFile.image.at(1, 3), 5.0f);
+  EXPECT_EQ(shortFile.image.at(2, 3), 0.0f);
+  EXPECT_EQ(shortFile.image.at(2, 4), 0.0f);
 }
 
 }  // namespace
