@@ -7,7 +7,9 @@
 #include "batch/workbench.hpp"
 #include "batch/xyfile.hpp"
 #include "common/error.hpp"
-#include "textured/textrpol.hpp"
+#include "common/numbers.hpp"
+#include "diffraction/textimage.hpp"
+#include "textured/texturedmodel.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -57,15 +59,25 @@ void model(const Arguments& args, Io& io) {
   if (!args.has("--pole") && !polefigr.addpole())
     throw Error(dialogs.last("The preferred pole was refused"), cell);
 
-  diffraction::TexturedState state;
-  (args.has("--exact") ? diffraction::textrpolpres : diffraction::textrpol)(
-      bench.w, state, polefigr, bench.links(), session.screen.screen(),
-      diffraction::pixelThreads());
+  textured::TextureOptions options;
+  options.express = !args.has("--exact");
+  options.upHalf = session.start.shared.upHalf;
+  options.box = diffraction::readBox(bench.w.hkl);
+  options.rotation = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
+  options.bri = bench.w.bri;
+  options.crsz = bench.w.crsz;
+  options.dataFolder = session.dataFolder;
+  try {
+    textured::checkTexturedInputs(bench.w.cell, session.rec(), options);
+  } catch (const Error& e) {
+    throw Error(e.message(), cell);
+  }
+  const Image image =
+      textured::computeTexturedImage(bench.w.cell, session.rec(), polefigr, options).image;
 
   Outputs outputs;
-  outputs.stage(target, bench.written("xrd3d.dat", "No model image was written"));
-  if (args.has("--png"))
-    outputs.stage(args.text("--png"), modelPng(bench.w.modimg, session.rec(), args));
+  outputs.stage(target, diffraction::textImageText(image));
+  if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(image, session.rec(), args));
   outputs.commit();
   printWarnings(dialogs, io.err);
 }

@@ -52,6 +52,7 @@ class Workbench {
   };
   struct ModelPath : imageview::ModelReceiver {
     void loadModel(const std::string&) override {}
+    void showModel(const Image&, const std::string&) override {}
   };
 
   Session& session_;

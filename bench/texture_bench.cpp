@@ -36,6 +36,7 @@ struct QuietPicker : platform::PickerRequest {
 using QuietProfile = profile::IgnoredProfile;
 struct QuietModel : imageview::ModelReceiver {
   void loadModel(const std::string&) override {}
+  void showModel(const Image&, const std::string&) override {}
 };
 
 struct Workbench {
@@ -49,7 +50,7 @@ struct Workbench {
   QuietModel model;
   texture::PoleFigure polefigr{start.rec, dialogs, picker, pictask};
   diffraction::Redresip w;
-  diffraction::TexturedState t;
+  textured::TexturedState t;
 
   Workbench()
       : folder(std::filesystem::temp_directory_path() /
@@ -89,14 +90,13 @@ BENCHMARK(BM_Addpole)->Unit(benchmark::kMillisecond);
 // Reflections, pole table and peak widths as a run prepares them.
 struct Prepared {
   diffraction::ReflectionList ref;
-  diffraction::PoleTable table;
+  textured::PoleTable table;
   std::vector<float> tthgrid = diffraction::makeTthgrid(), refprof, w2;
 
   explicit Prepared(Workbench& b) {
     diffraction::celmetr(b.w.cell, b.start.rec.symdir);
-    ref =
-        diffraction::texturedReflections(b.w.cell, b.start.rec.lamb, diffraction::readBox(b.w.hkl));
-    table = diffraction::PoleTable(b.polefigr.grid.nbin, int(ref.nscan()));
+    ref = textured::texturedReflections(b.w.cell, b.start.rec.lamb, diffraction::readBox(b.w.hkl));
+    table = textured::PoleTable(b.polefigr.grid.nbin, int(ref.nscan()));
     b.polefigr.numhkl(float(ref.nscan()));
     for (std::size_t n = 0; n < ref.nscan(); ++n)
       b.polefigr.polhkl(ref.refh[n], ref.refk[n], ref.refl[n], float(n + 1));
@@ -121,15 +121,14 @@ BENCHMARK(BM_CalcpolAllReflections)->Unit(benchmark::kMillisecond);
 void pixelLoop(benchmark::State& state, bool grid) {
   Workbench& b = workbench();
   Prepared p(b);
-  diffraction::PeakSource peaks;
+  textured::PeakSource peaks;
   peaks.grid = grid;
   peaks.tthgrid = p.tthgrid;
   peaks.refprof = p.refprof;
   peaks.w2 = p.w2;
   for (auto _ : state)
-    benchmark::DoNotOptimize(diffraction::texturedImage(b.start.rec, b.start.shared.upHalf, p.ref,
-                                                        p.table, 0, peaks, b.status, b.progress,
-                                                        int(state.range(0))));
+    benchmark::DoNotOptimize(textured::texturedImage(b.start.rec, b.start.shared.upHalf, p.ref,
+                                                     p.table, 0, peaks, {}, int(state.range(0))));
 }
 void BM_PixelLoopGrid(benchmark::State& state) {
   pixelLoop(state, true);
@@ -143,7 +142,7 @@ BENCHMARK(BM_PixelLoopExact)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void BM_AllPfAndXrdExpress(benchmark::State& state) {
   Workbench& b = workbench();
   for (auto _ : state)
-    diffraction::textrpol(b.w, b.t, b.polefigr, b.links(), b.screen(), int(state.range(0)));
+    textured::textrpol(b.w, b.t, b.polefigr, b.links(), b.screen(), int(state.range(0)));
 }
 BENCHMARK(BM_AllPfAndXrdExpress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,8 +10,13 @@
 #include "platform/progress.hpp"
 
 namespace velmor::diffraction {
+namespace {
 
-DetectorDisc::DetectorDisc(const experiment::Experiment& rec, bool upHalf)
+constexpr const char* calcPaintCaption = "Calc-Paint ";
+
+}  // namespace
+
+DetectorDisc::DetectorDisc(const experiment::Instrument& rec, bool upHalf)
     : xc_(rec.xc), yc_(rec.yc), picmil_(rec.picmil), disdet_(rec.disdet), upHalf_(upHalf) {
   const double radius = rec.yexpmax > rec.xexpmax ? rec.yc : rec.xc;
   radius2_ = radius * radius;
@@ -84,8 +89,19 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
       [&](int x) {
         platform::showProgress(strip, 0, x / columns,
                                platform::rgb(0, 0, nearestInt(x * 255 / columns)));
-        status.setCaption(platform::progressCaption("Calc-Paint ", x * 100 / columns));
+        status.setCaption(platform::progressCaption(calcPaintCaption, x * 100 / columns));
       },
+      [&](int first, int end) {
+        for (int x = first; x < end; ++x) column(x);
+      });
+}
+
+void forEachColumn(int xsize, const Progress& progress, const std::function<void(int x)>& column,
+                   int threads) {
+  const double columns = xsize;
+  progress.report(calcPaintCaption, 0, 0, columns);
+  inSteps(
+      xsize, 50, threads, [&](int x) { progress.report(calcPaintCaption, 0, x, columns); },
       [&](int first, int end) {
         for (int x = first; x < end; ++x) column(x);
       });

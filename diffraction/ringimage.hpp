@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/image.hpp"
+#include "common/progress.hpp"
 #include "diffraction/steps.hpp"
 #include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
@@ -18,7 +19,7 @@ namespace velmor::diffraction {
 
 class DetectorDisc {
  public:
-  DetectorDisc(const experiment::Experiment& rec, bool upHalf);
+  DetectorDisc(const experiment::Instrument& rec, bool upHalf);
 
   // Squared distance of pixel (x, y) from the beam centre, pixels², 32-bit.
   float distance2(int x, int y) const {
@@ -61,6 +62,10 @@ class RingIndex {
 // column must then be safe to run at once for different x.
 void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
                    const std::function<void(int x)>& column, int threads = 1);
+// The same reporting to progress: a start step ("Calc-Paint ", 0 of xsize done), then x of
+// xsize before every 50th column, colour 0 (the strip's blue that deepens as it goes).
+void forEachColumn(int xsize, const Progress& progress, const std::function<void(int x)>& column,
+                   int threads = 1);
 
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
 // of the first grid point beyond its 2θ. The image has the record's detector size and

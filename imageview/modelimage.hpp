@@ -12,6 +12,10 @@
 
 namespace velmor::imageview {
 
+// A model image into window as a load does: the grid, the full region, the loaded flags.
+void takeModel(ImageWindow& window, const Image& image, experiment::Experiment& rec,
+               experiment::SharedSettings& shared);
+
 class ModelImage : public ModelReceiver {
  public:
   ModelImage(experiment::Experiment& rec, experiment::SharedSettings& shared,
@@ -20,6 +24,7 @@ class ModelImage : public ModelReceiver {
 
   // txtfil = path, then extrload.
   void loadModel(const std::string& path) override;
+  void showModel(const Image& image, const std::string& path) override;
   // Reads the text image named in txtfil; throws Error and changes nothing when it fails.
   void extrload();
 

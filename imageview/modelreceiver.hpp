@@ -1,8 +1,11 @@
-// How a written model image reaches the Model window: its file field txtfil takes the
-// path and extrload reads it into the window's grid.
+// How a model image reaches the Model window: its file field txtfil takes the path, and
+// the window's grid either the image itself, handed over in memory, or what extrload
+// reads from the path.
 #pragma once
 
 #include <string>
+
+#include "common/image.hpp"
 
 namespace velmor::imageview {
 
@@ -11,6 +14,9 @@ class ModelReceiver {
   virtual ~ModelReceiver() = default;
   // Sets txtfil to path, then extrload. Throws velmor::Error when the file cannot be read.
   virtual void loadModel(const std::string& path) = 0;
+  // Sets txtfil to path, where the image was just written, and shows the image as extrload
+  // would have read it back.
+  virtual void showModel(const Image& image, const std::string& path) = 0;
 };
 
 }  // namespace velmor::imageview

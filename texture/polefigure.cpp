@@ -23,7 +23,22 @@ float strictIndex(const std::string& text) {
   return float(*value);
 }
 
+Vec3 unitNormal(const ReciprocalBasis& basis, float h, float k, float l) {
+  const RecVec3 normal = reciprocalPoint(basis, h, k, l);
+  if (isZero(normal)) throw Error("The indices give no plane (h = k = l = 0, or no cell)");
+  return unitVector(directionOf(normal));
+}
+
+// An index as its field shows it.
+float shownIndex(float value) {
+  return strictIndex(leadingBlankText(value));
+}
+
 }  // namespace
+
+void reflectionProfile(DensityGrid& grid, const ReciprocalBasis& basis, float h, float k, float l) {
+  polprof(grid, unitNormal(basis, shownIndex(h), shownIndex(k), shownIndex(l)));
+}
 
 PoleFigure::PoleFigure(const experiment::Experiment& rec, platform::Dialogs& dialogs,
                        platform::PickerRequest& picker, platform::Canvas& pictask)
@@ -94,9 +109,7 @@ bool PoleFigure::resetpol() {
 
 Vec3 PoleFigure::planeNormal(const std::string& h, const std::string& k,
                              const std::string& l) const {
-  const RecVec3 normal = reciprocalPoint(basis, strictIndex(h), strictIndex(k), strictIndex(l));
-  if (isZero(normal)) throw Error("The indices give no plane (h = k = l = 0, or no cell)");
-  return unitVector(directionOf(normal));
+  return unitNormal(basis, strictIndex(h), strictIndex(k), strictIndex(l));
 }
 
 bool PoleFigure::addpole() {
@@ -165,7 +178,8 @@ void PoleFigure::calcpol(PoleDensityReceiver& to) {
     fields.txtkpl = leadingBlankText(pfk[r]);
     fields.txtlpl = leadingBlankText(pfl[r]);
     if (onReflection) onReflection();
-    computeProfile();
+    reflectionProfile(grid, basis, pfh[r], pfk[r], pfl[r]);
+    pfdone = -1;
     if (onProfile) onProfile();
     for (std::size_t k = 0; k < grid.pfprof.size(); ++k)
       to.indatapol(float(r + 1), float(k + 1), grid.pfprof[k]);

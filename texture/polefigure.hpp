@@ -21,6 +21,12 @@
 
 namespace velmor::texture {
 
+// The profile of the plane (h k l) of the crystal with reciprocal basis `basis`: the grid
+// normalised again, then its profile in grid.pfprof (polprof). The indices count as their
+// fields show them (7 significant digits), as every profile has taken them. Throws
+// velmor::Error, with the grid unchanged, when the indices give no plane.
+void reflectionProfile(DensityGrid& grid, const ReciprocalBasis& basis, float h, float k, float l);
+
 // Text fields of the window with their initial texts.
 struct PoleFigureFields {
   std::string txtsymtr = "Text1";                  // "Cryst Syst"
@@ -56,7 +62,8 @@ class PoleFigure : public crystal::CellVectorReceiver {
   // grid unchanged, when refused.
   bool polprof();
 
-  // The reflection list of the textured model, then every profile handed to `to`.
+  // The reflection list of the textured model, then every profile handed to `to`; the
+  // fields txthpl, txtkpl, txtlpl show each reflection as its profile is computed.
   void numhkl(float numr);
   void polhkl(float mih, float mik, float mil, float inum);
   // Throws velmor::Error, with nothing handed over for the failing reflection, when one

@@ -3,7 +3,7 @@
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 
 PoleTable::PoleTable(int nres, int numr)
     : nres_(nres > 0 ? nres : 0),
@@ -17,4 +17,4 @@ void PoleTable::indatapol(float arnm, float inm, float dpl) {
   values_[index(int(inm), int(arnm))] = dpl;
 }
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

@@ -12,7 +12,7 @@
 
 #include "texture/densityreceiver.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 
 // The arc cosine in radians, arctan(−v / √(1 − v²)) + 2·arctan(1) for |v| < 1, 0 at v = 1
 // and π at v = −1, evaluated as one arc cosine in 64 bits.
@@ -57,4 +57,4 @@ class PoleTable : public texture::PoleDensityReceiver {
   std::vector<float> values_;
 };
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

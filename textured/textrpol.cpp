@@ -2,99 +2,83 @@
 
 #include "common/numbers.hpp"
 #include "diffraction/metric.hpp"
-#include "diffraction/peak.hpp"
-#include "diffraction/powder.hpp"
 #include "diffraction/textimage.hpp"
-#include "platform/progress.hpp"
-#include "textured/texturedimage.hpp"
-#include "textured/texturedreflections.hpp"
+#include "diffraction/textvalues.hpp"
+#include "platform/stripprogress.hpp"
+#include "textured/texturedmodel.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 namespace {
 
-void run(bool express, Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-         const RedresipLinks& links, const platform::Screen& screen, int threads) {
+void run(bool express, diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+         const diffraction::RedresipLinks& links, const platform::Screen& screen, int threads) {
   const experiment::Experiment& rec = links.rec;
-  const float phi0 = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
-  showScan(w.hkl);
-  const ScanBox box = readBox(w.hkl);
-  if (!w.cell.cellok) {
-    screen.dialogs.message("No Cell");
-    return;
-  }
-  if (box.reversed()) {
-    screen.dialogs.message("Ambiguos HKL parameters");
-    return;
-  }
-  if (rec.lamb == 0 || w.crsz == 0 || rec.picmil == 0) {
-    screen.dialogs.message(rec.lamb == 0 ? zeroWavelengthMessage
-                           : w.crsz == 0 ? zeroSizeMessage
-                                         : zeroScaleMessage);
-    return;
-  }
-  celmetr(w.cell, rec.symdir);
+  diffraction::showScan(w.hkl);
+  TextureOptions options;
+  options.express = express;
+  options.upHalf = links.shared.upHalf;
+  options.box = diffraction::readBox(w.hkl);
+  options.rotation = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
+  options.bri = w.bri;
+  options.crsz = w.crsz;
+  options.dataFolder = rec.symdir;
+  options.threads = threads;
+  // The pole-figure window shows each reflection's indices and profile as it goes.
+  options.onReflection = [&](float h, float k, float l) {
+    polefigr.fields.txthpl = leadingBlankText(h);
+    polefigr.fields.txtkpl = leadingBlankText(k);
+    polefigr.fields.txtlpl = leadingBlankText(l);
+    if (polefigr.onReflection) polefigr.onReflection();
+  };
+  options.onProfile = [&](const texture::DensityGrid& grid) {
+    if (!polefigr.onProfile) return;
+    texture::DensityGrid kept = std::move(polefigr.grid);
+    polefigr.grid = grid;
+    polefigr.onProfile();
+    polefigr.grid = std::move(kept);
+  };
 
-  platform::startProgress(screen.progress, box.h1, box.h2);
-  ReflectionList ref = texturedReflections(w.cell, rec.lamb, box, [&](float h) {
-    platform::showProgress(screen.progress, box.h1, h, platform::paletteColour(11));
-  });
-  const std::size_t numr = ref.nscan();
+  TexturedModel model;
+  {
+    platform::StripProgress strip(screen.status, screen.progress);
+    model = computeTexturedImage(w.cell, rec, polefigr, options, strip.progress());
+  }
 
-  // The table takes its bins from the grid itself, which keeps it in step with the
-  // profiles even when the resolution field was edited after the last reset.
-  PoleTable table(polefigr.grid.nbin, int(numr));
+  const std::size_t numr = model.ref.nscan();
   polefigr.numhkl(float(numr));
   for (std::size_t n = 0; n < numr; ++n)
-    polefigr.polhkl(ref.refh[n], ref.refk[n], ref.refl[n], float(n + 1));
-  polefigr.calcpol(table);
-
-  std::vector<float> tthgrid, refprof, w2;
-  for (std::size_t n = 0; n < numr; ++n)
-    w2.push_back(peakWidth2(ref.reftth[n], rec.lamb, w.bri, w.crsz));
-  PeakSource peaks;
-  peaks.grid = express;
+    polefigr.polhkl(model.ref.refh[n], model.ref.refk[n], model.ref.refl[n], float(n + 1));
+  if (numr > 0) polefigr.pfdone = -1;
+  polefigr.grid = std::move(model.grid);
+  w.cell = std::move(model.cell);
+  w.ref = std::move(model.ref);
+  t.poltab = std::move(model.poltab);
   if (express) {
-    tthgrid = makeTthgrid();
-    refprof.assign(numr * tthgrid.size(), 1.0f);
-    platform::startProgress(screen.progress, 0, double(numr));
-    for (std::size_t n = 0; n < numr; ++n) {
-      platform::showProgress(screen.progress, 0, double(n + 1), platform::paletteColour(9));
-      addPeak(std::span(refprof).subspan(n * tthgrid.size(), tthgrid.size()), tthgrid,
-              ref.reftth[n], ref.refint[n], w2[n]);
-    }
-    peaks.tthgrid = tthgrid;
-    peaks.refprof = refprof;
-  } else {
-    peaks.w2 = w2;
+    w.npts = float(model.tthgrid.size());
+    w.tthgrid = std::move(model.tthgrid);
+    t.refprof = std::move(model.refprof);
   }
+  w.modimg = std::move(model.image);
 
-  Image image = texturedImage(rec, links.shared.upHalf, ref, table, phi0, peaks, screen.status,
-                              screen.progress, threads);
-
-  w.ref = std::move(ref);
-  t.poltab = std::move(table);
-  if (express) {
-    w.npts = float(tthgrid.size());
-    w.tthgrid = std::move(tthgrid);
-    t.refprof = std::move(refprof);
-  }
-  w.modimg = std::move(image);
-
-  const std::string path = dataPath(rec.symdir, "xrd3d.dat");
-  writeTextImage(path, w.modimg, "Paint 3D ", screen.status, screen.progress);
-  handOverImage(path, links.model, links.shared, screen.progress);
+  const std::string path = diffraction::dataPath(rec.symdir, "xrd3d.dat");
+  diffraction::writeTextImage(path, w.modimg, "Paint 3D ", screen.status, screen.progress);
+  links.model.showModel(diffraction::asTextValues(w.modimg), path);
+  links.shared.l = -1;
+  screen.progress.clear();
 }
 
 }  // namespace
 
-void textrpol(Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-              const RedresipLinks& links, const platform::Screen& screen, int threads) {
+void textrpol(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+              const diffraction::RedresipLinks& links, const platform::Screen& screen,
+              int threads) {
   run(true, w, t, polefigr, links, screen, threads);
 }
 
-void textrpolpres(Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-                  const RedresipLinks& links, const platform::Screen& screen, int threads) {
+void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+                  const diffraction::RedresipLinks& links, const platform::Screen& screen,
+                  int threads) {
   run(false, w, t, polefigr, links, screen, threads);
 }
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

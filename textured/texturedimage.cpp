@@ -8,12 +8,18 @@
 #include "diffraction/peak.hpp"
 #include "diffraction/ringimage.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 namespace {
+
+using diffraction::DetectorDisc;
+using diffraction::forEachColumn;
+using diffraction::peakValue;
+using diffraction::ReflectionList;
+using diffraction::RingIndex;
 
 class PixelModel {
  public:
-  PixelModel(const experiment::Experiment& rec, bool upHalf, const ReflectionList& ref,
+  PixelModel(const experiment::Instrument& rec, bool upHalf, const ReflectionList& ref,
              const PoleTable& table, float phi0, const PeakSource& peaks)
       : disc_(rec, upHalf), rec_(rec), ref_(ref), table_(table), phi0_(phi0), peaks_(peaks) {
     if (peaks.grid) rings_.emplace(disc_, peaks.tthgrid);
@@ -64,7 +70,7 @@ class PixelModel {
 
   DetectorDisc disc_;
   std::optional<RingIndex> rings_;  // grid variant: the grid point of each pixel
-  const experiment::Experiment& rec_;
+  const experiment::Instrument& rec_;
   const ReflectionList& ref_;
   const PoleTable& table_;
   float phi0_;
@@ -74,14 +80,14 @@ class PixelModel {
 
 }  // namespace
 
-Image texturedImage(const experiment::Experiment& rec, bool upHalf, const ReflectionList& ref,
+Image texturedImage(const experiment::Instrument& rec, bool upHalf, const ReflectionList& ref,
                     const PoleTable& table, float phi0, const PeakSource& peaks,
-                    platform::StatusLine& status, platform::Canvas& strip, int threads) {
+                    const Progress& progress, int threads) {
   Image image = Image(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
-  forEachColumn(
-      image.xsize(), status, strip, [&](int x) { model.column(image, x); }, threads);
+  diffraction::forEachColumn(
+      image.xsize(), progress, [&](int x) { model.column(image, x); }, threads);
   return image;
 }
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

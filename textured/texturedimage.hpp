@@ -9,14 +9,13 @@
 #include <span>
 
 #include "common/image.hpp"
+#include "common/progress.hpp"
 #include "diffraction/reflections.hpp"
 #include "diffraction/ringimage.hpp"
 #include "experiment/experiment.hpp"
-#include "platform/canvas.hpp"
-#include "platform/statusline.hpp"
 #include "textured/poledensity.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 
 struct PeakSource {
   bool grid = true;
@@ -27,11 +26,11 @@ struct PeakSource {
   std::span<const float> w2;
 };
 
-// phi0: rotation of the texture axis about the beam centre, radians. Progress and caption
-// as every model image shows them.
-Image texturedImage(const experiment::Experiment& rec, bool upHalf, const ReflectionList& ref,
-                    const PoleTable& table, float phi0, const PeakSource& peaks,
-                    platform::StatusLine& status, platform::Canvas& strip,
-                    int threads = pixelThreads());
+// phi0: rotation of the texture axis about the beam centre, radians. Progress as every
+// model image reports it ("Calc-Paint ").
+Image texturedImage(const experiment::Instrument& rec, bool upHalf,
+                    const diffraction::ReflectionList& ref, const PoleTable& table, float phi0,
+                    const PeakSource& peaks, const Progress& progress = {},
+                    int threads = diffraction::pixelThreads());
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <utility>
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 namespace {
+
+using diffraction::ReflectionList;
 
 void swapEntries(ReflectionList& list, std::size_t i, std::size_t j) {
   std::swap(list.refh[i], list.refh[j]);
@@ -16,10 +18,11 @@ void swapEntries(ReflectionList& list, std::size_t i, std::size_t j) {
 
 }  // namespace
 
-ReflectionList texturedReflections(CrystalState& cell, float lamb, const ScanBox& box,
+ReflectionList texturedReflections(diffraction::CrystalState& cell, float lamb,
+                                   const diffraction::ScanBox& box,
                                    const std::function<void(float h)>& onH) {
-  ReflectionList all = enumerateBox(cell, lamb, box, onH);
-  mergeEqualAngles(all, modelMergeTolerance);
+  ReflectionList all = diffraction::enumerateBox(cell, lamb, box, onH);
+  diffraction::mergeEqualAngles(all, diffraction::modelMergeTolerance);
 
   ReflectionList list;
   for (std::size_t i = 0; i < all.nscan(); ++i) {
@@ -45,4 +48,4 @@ ReflectionList texturedReflections(CrystalState& cell, float lamb, const ScanBox
   return list;
 }
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

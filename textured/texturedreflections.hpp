@@ -10,10 +10,11 @@
 #include "diffraction/hklselection.hpp"
 #include "diffraction/reflections.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 
 // Every entry of the result is retained (refoff 0); numr is its size.
-ReflectionList texturedReflections(CrystalState& cell, float lamb, const ScanBox& box,
-                                   const std::function<void(float h)>& onH = {});
+diffraction::ReflectionList texturedReflections(diffraction::CrystalState& cell, float lamb,
+                                                const diffraction::ScanBox& box,
+                                                const std::function<void(float h)>& onH = {});
 
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

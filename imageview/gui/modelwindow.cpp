@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "imageview/imageload.hpp"
+#include "imageview/modelimage.hpp"
 #include "platform/twips.hpp"
 
 namespace velmor::imageview {
@@ -27,6 +28,15 @@ void ModelWindow::loadModel(const std::string& path) {
   showWindow(true);
   loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
   links_.screen.progress.refresh();  // the load cleared the strip
+  unzoom();
+}
+
+void ModelWindow::showModel(const Image& image, const std::string& path) {
+  txtfil_->setText(QString::fromStdString(path));
+  showWindow(true);
+  takeModel(core_, image, links_.rec, links_.shared);
+  links_.screen.progress.clear();
+  links_.screen.progress.refresh();
   unzoom();
 }
 

@@ -15,6 +15,8 @@ class ModelWindow : public PatternWindow, public ModelReceiver {
 
   // txtfil <- path, then extrload; throws velmor::Error and changes nothing on a failed read.
   void loadModel(const std::string& path) override;
+  // txtfil <- path; the image goes into the grid as a load would put it there.
+  void showModel(const Image& image, const std::string& path) override;
   // "Load": reads txtfil; a failed read is shown and changes nothing. True when loaded.
   bool load();
   // Shows the window in normal size, then "Load".

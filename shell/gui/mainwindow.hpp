@@ -112,7 +112,7 @@ class MainWindow : public QMainWindow, private PickerTargets {
   std::unique_ptr<crystal::SpotRecorder> recorder_;
   std::unique_ptr<diffraction::CellTurner> turner_;
   std::unique_ptr<diffraction::HybridPicture> hybridPicture_;
-  diffraction::TexturedState textured_;
+  textured::TexturedState textured_;
   std::map<std::string, QMdiSubWindow*> children_;
   CellFiles* cellFiles_ = nullptr;
   PatternReader* patternReader_ = nullptr;

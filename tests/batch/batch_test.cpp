@@ -108,6 +108,7 @@ struct Core {
   IgnoredProfile cut1d;
   struct : imageview::ModelReceiver {
     void loadModel(const std::string&) override {}
+    void showModel(const Image&, const std::string&) override {}
   } model;
   Folder scratch;
 
@@ -225,9 +226,9 @@ TEST(BatchModel, TexturedImageBothVariants) {
     core.polefigr.fields.txtw = "3";
     core.polefigr.fields.txtrcero = "1";
     ASSERT_TRUE(core.polefigr.addpole());
-    diffraction::TexturedState t;
-    (exact ? diffraction::textrpolpres : diffraction::textrpol)(
-        core.w, t, core.polefigr, core.links(), core.screen.screen(), 2);
+    textured::TexturedState t;
+    (exact ? textured::textrpolpres : textured::textrpol)(core.w, t, core.polefigr, core.links(),
+                                                          core.screen.screen(), 2);
     EXPECT_EQ(readWholeFile(out.file("m.dat")), readWholeFile(core.scratch.file("xrd3d.dat")))
         << (exact ? "exact" : "express");
     EXPECT_EQ(pngSize(out.file("m.png")), std::make_pair(120, 120));
@@ -241,8 +242,8 @@ TEST(BatchModel, StartUpCrystalAndPoleWithoutCellOrPole) {
 
   Core core("");
   ASSERT_TRUE(core.polefigr.addpole());  // the fields' start-up texts: 1 1 1, width 3, height 1
-  diffraction::TexturedState t;
-  diffraction::textrpol(core.w, t, core.polefigr, core.links(), core.screen.screen(), 2);
+  textured::TexturedState t;
+  textured::textrpol(core.w, t, core.polefigr, core.links(), core.screen.screen(), 2);
   EXPECT_EQ(readWholeFile(out.file("m.dat")), readWholeFile(core.scratch.file("xrd3d.dat")));
   TextReader image(readWholeFile(out.file("m.dat")), "m.dat");
   int lit = 0;

@@ -124,7 +124,12 @@ inline experiment::Experiment smallDetector(const std::string& symdir) {
 class ModelRecorder : public imageview::ModelReceiver {
  public:
   void loadModel(const std::string& path) override { loaded.push_back(path); }
-  std::vector<std::string> loaded;
+  void showModel(const Image& image, const std::string& path) override {
+    shown.push_back(image);
+    loaded.push_back(path);
+  }
+  std::vector<std::string> loaded;  // every path, read or handed over with its image
+  std::vector<Image> shown;
 };
 
 // Primitive cubic iron (a = 4 Å) at the start-up wavelength before a small detector:

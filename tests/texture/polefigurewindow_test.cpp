@@ -37,7 +37,7 @@ struct Bench {
   experiment::SharedSettings shared;
   platform::ScriptedScreen screen;
   diffraction::Redresip redresip;
-  diffraction::TexturedState textured;
+  textured::TexturedState textured;
   diffraction::testing::ProfileRecorder cut1d;
   diffraction::testing::ModelRecorder model;
   platform::ScriptedCanvas picprogr{100, 10};

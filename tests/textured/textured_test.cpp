@@ -22,8 +22,10 @@
 #include "textured/texturedimage.hpp"
 #include "textured/texturedreflections.hpp"
 
-namespace velmor::diffraction {
+namespace velmor::textured {
 namespace {
+
+using namespace diffraction;
 
 const std::filesystem::path dataFolder = std::filesystem::path(VELMOR_SOURCE_DIR) / "data";
 
@@ -119,9 +121,6 @@ struct PixelFixture {
   ReflectionList ref;
   std::vector<float> tthgrid = makeTthgrid();
   std::vector<float> refprof, w2;
-  platform::ScriptedStatus status;
-  platform::ScriptedCanvas strip{100, 10};
-
   PixelFixture() {
     ref.refh = {1, 2};
     ref.refk = {1, 0};
@@ -146,7 +145,7 @@ struct PixelFixture {
   }
   Image image(bool grid, const PoleTable& table, float phi0 = 0, bool upHalf = false,
               int threads = 1) {
-    return texturedImage(rec, upHalf, ref, table, phi0, peaks(grid), status, strip, threads);
+    return texturedImage(rec, upHalf, ref, table, phi0, peaks(grid), {}, threads);
   }
 };
 
@@ -298,8 +297,13 @@ TEST(Textrpol, RefusalsChangeNothing) {
   for (const Case& c : cases) {
     RunFixture f;
     c.spoil(f);
-    textrpol(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 1);
-    EXPECT_EQ(f.screen.dialogs.messages(), std::vector<std::string>{c.message}) << c.name;
+    try {
+      textrpol(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 1);
+      ADD_FAILURE() << c.name << " was not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), std::string(c.message)) << c.name;
+    }
+    EXPECT_TRUE(f.screen.dialogs.shown.empty()) << c.name;
     EXPECT_TRUE(f.model.loaded.empty()) << c.name;
     EXPECT_FALSE(std::filesystem::exists(f.written())) << c.name;
     EXPECT_EQ(f.w.modimg.pixels().size(), 0u) << c.name;
@@ -327,4 +331,4 @@ TEST(Textrpol, NoReflectionOrNoBinsGivesAnAllZeroImage) {
 }
 
 }  // namespace
-}  // namespace velmor::diffraction
+}  // namespace velmor::textured

@@ -203,7 +203,7 @@ void PoleFigureWindow::prxstr() {
 }
 
 void PoleFigureWindow::setTexturedModel(diffraction::Redresip& redresip,
-                                        diffraction::TexturedState& textured,
+                                        textured::TexturedState& textured,
                                         const diffraction::RedresipLinks& links) {
   redresip_ = &redresip;
   textured_ = &textured;
@@ -234,9 +234,9 @@ void PoleFigureWindow::allPfAndXrd() {
   if (!links_) return;
   try {
     if (shared_.expressCalc)
-      diffraction::textrpol(*redresip_, *textured_, model_, *links_, screen_);
+      textured::textrpol(*redresip_, *textured_, model_, *links_, screen_);
     else
-      diffraction::textrpolpres(*redresip_, *textured_, model_, *links_, screen_);
+      textured::textrpolpres(*redresip_, *textured_, model_, *links_, screen_);
   } catch (const Error& e) {
     screen_.dialogs.message(e.what());
   }

@@ -36,7 +36,7 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
 
   // The Reciprocal Lattice window's textured model, which "All PF and XRD" runs; the
   // button stays disabled until it is given.
-  void setTexturedModel(diffraction::Redresip& redresip, diffraction::TexturedState& textured,
+  void setTexturedModel(diffraction::Redresip& redresip, textured::TexturedState& textured,
                         const diffraction::RedresipLinks& links);
 
   // The model the textured model hands its reflections to.
@@ -85,7 +85,7 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   int plottedBins_ = 0;  // bins of the profile on Picppol, for the pointer readout
 
   diffraction::Redresip* redresip_ = nullptr;
-  diffraction::TexturedState* textured_ = nullptr;
+  textured::TexturedState* textured_ = nullptr;
   std::optional<diffraction::RedresipLinks> links_;
 };
 

@@ -1,0 +1,28 @@
+#include "diffraction/textvalues.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/numbers.hpp"
+
+namespace velmor::diffraction {
+
+Image asTextValues(const Image& image) {
+  Image out = image;
+  // Model images repeat values (zeros outside the disc, one value along a ring), so the
+  // last conversion is kept.
+  float last = 0, lastRead = 0;
+  bool known = false;
+  for (float& p : out.pixels()) {
+    if (!known || std::memcmp(&p, &last, sizeof p) != 0) {
+      char text[leadingBlankLongest];
+      last = p;
+      lastRead = float(numericValue(std::string_view(text, writeLeadingBlankText(p, text))));
+      known = true;
+    }
+    p = lastRead;
+  }
+  return out;
+}
+
+}  // namespace velmor::diffraction

@@ -1,0 +1,38 @@
+#include "platform/stripprogress.hpp"
+
+#include "common/numbers.hpp"
+#include "platform/palette.hpp"
+#include "platform/progress.hpp"
+
+namespace velmor::platform {
+
+Progress StripProgress::progress() {
+  return Progress([this](const ProgressStep& step) {
+    show(step);
+    return true;
+  });
+}
+
+void StripProgress::show(const ProgressStep& step) {
+  const Stage stage{std::string(step.caption), step.from, step.to, step.colour};
+  const bool captioned = !stage.caption.empty();
+  if (stage_ != stage) {
+    caption_.reset();
+    stage_ = stage;
+    if (captioned) {
+      startProgress(strip_, 0, 1);
+      caption_.emplace(status_);
+    } else {
+      startProgress(strip_, step.from, step.to);
+    }
+  }
+  if (!captioned) {
+    showProgress(strip_, step.from, step.done, paletteColour(step.colour));
+    return;
+  }
+  if (step.done == step.from) return;  // the start step
+  showProgress(strip_, 0, step.done / step.to, rgb(0, 0, nearestInt(step.done * 255 / step.to)));
+  status_.setCaption(progressCaption(stage.caption, step.done * 100 / step.to));
+}
+
+}  // namespace velmor::platform
