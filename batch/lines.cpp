@@ -4,6 +4,7 @@
 #include "batch/outputs.hpp"
 #include "batch/workbench.hpp"
 #include "batch/xyfile.hpp"
+#include "common/error.hpp"
 #include "diffraction/intensitylist.hpp"
 
 namespace velmor::batch {
@@ -15,13 +16,16 @@ void lines(const Arguments& args, Io& io) {
   Workbench bench(session, args);
   bench.loadCell(cell);
 
-  BatchDialogs& dialogs = session.screen.dialogs;
-  dialogs.typed = args.text("--title");
-  diffraction::calculateIntensities(bench.w, session.rec(), dialogs);
+  const diffraction::ScanBox box = diffraction::readBox(bench.w.hkl);
+  if (const auto refused = diffraction::intensityRefusal(bench.w.cell, session.rec(), box))
+    throw Error(*refused, cell);
+  const diffraction::IntensityList list =
+      diffraction::computeIntensityList(bench.w.cell, session.rec(), box, session.dataFolder);
   Outputs outputs;
-  outputs.stage(target, bench.written("datahkl.dat", "No reflection list was written"));
+  outputs.stage(target, diffraction::datahklText(args.text("--title"), list.cell.dens, list.outtth,
+                                                 list.outint));
   outputs.commit();
-  printWarnings(dialogs, io.err);
+  printWarnings(session.screen.dialogs, io.err);
 }
 
 }  // namespace velmor::batch

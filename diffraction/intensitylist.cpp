@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "diffraction/metric.hpp"
@@ -22,33 +23,31 @@ std::string datahklText(const std::string& title, float dens, const std::vector<
   return out.text();
 }
 
-void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
-                          platform::Dialogs& dialogs) {
-  showScan(w.hkl);
-  const ScanBox box = readBox(w.hkl);
-  if (box.reversed()) {
-    dialogs.message("Ambiguous HKL parmeters");
-    return;
-  }
-  const std::string title = dialogs.input("Face Name").value_or("");
-  if (!w.cell.cellok) {
-    dialogs.message("No Cell");
-    return;
-  }
-  if (rec.lamb == 0) {
-    // strfact divides by the wavelength.
-    dialogs.message(zeroWavelengthMessage);
-    return;
-  }
-  celmetr(w.cell, rec.symdir);
-  ReflectionList list = enumerateBox(w.cell, rec.lamb, box);
-  mergeEqualAngles(list, listMergeTolerance);
+std::optional<std::string> intensityRefusal(const CrystalState& cell,
+                                            const experiment::Instrument& instrument,
+                                            const ScanBox& box) {
+  if (box.reversed()) return reversedBoxMessage;
+  if (!cell.cellok) return "No Cell";
+  if (instrument.lamb == 0) return zeroWavelengthMessage;
+  return std::nullopt;
+}
 
-  std::vector<float> outtth, outint;
-  for (std::size_t i = 0; i < list.nscan(); ++i) {
-    if (list.refoff[i]) continue;
-    outtth.push_back(list.reftth[i]);
-    outint.push_back(list.refint[i]);
+IntensityList computeIntensityList(const CrystalState& cell,
+                                   const experiment::Instrument& instrument, const ScanBox& box,
+                                   const std::string& dataFolder) {
+  if (const auto refused = intensityRefusal(cell, instrument, box)) throw Error(*refused);
+  IntensityList out;
+  out.cell = cell;
+  celmetr(out.cell, dataFolder);
+  out.ref = enumerateBox(out.cell, instrument.lamb, box);
+  mergeEqualAngles(out.ref, listMergeTolerance);
+
+  std::vector<float>& outtth = out.outtth;
+  std::vector<float>& outint = out.outint;
+  for (std::size_t i = 0; i < out.ref.nscan(); ++i) {
+    if (out.ref.refoff[i]) continue;
+    outtth.push_back(out.ref.reftth[i]);
+    outint.push_back(out.ref.refint[i]);
   }
   // Exchange sort into descending 2θ; the file is written from the end.
   for (std::size_t i = 0; i + 1 < outtth.size(); ++i) {
@@ -59,11 +58,31 @@ void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
       }
     }
   }
+  return out;
+}
+
+void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
+                          platform::Dialogs& dialogs) {
+  showScan(w.hkl);
+  const ScanBox box = readBox(w.hkl);
+  // The title is asked for after the box is checked and before the crystal is.
+  const auto refused = intensityRefusal(w.cell, rec, box);
+  if (refused && *refused == reversedBoxMessage) {
+    dialogs.message(*refused);
+    return;
+  }
+  const std::string title = dialogs.input("Face Name").value_or("");
+  if (refused) {
+    dialogs.message(*refused);
+    return;
+  }
+  IntensityList list = computeIntensityList(w.cell, rec, box, rec.symdir);
   writeFileAtomically(dataPath(rec.symdir, "datahkl.dat"),
-                      datahklText(title, w.cell.dens, outtth, outint));
-  w.ref = std::move(list);
-  w.outtth = std::move(outtth);
-  w.outint = std::move(outint);
+                      datahklText(title, list.cell.dens, list.outtth, list.outint));
+  w.cell = std::move(list.cell);
+  w.ref = std::move(list.ref);
+  w.outtth = std::move(list.outtth);
+  w.outint = std::move(list.outint);
 }
 
 }  // namespace velmor::diffraction

@@ -5,13 +5,37 @@
 // numbers as leading-blank number text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "diffraction/hklselection.hpp"
 #include "diffraction/redresip.hpp"
 #include "platform/dialogs.hpp"
 
 namespace velmor::diffraction {
+
+// The powder lines of the box and what the window keeps of them.
+struct IntensityList {
+  CrystalState cell;                  // with the metric and scattering factors it used
+  ReflectionList ref;                 // the box's enumeration, merged
+  std::vector<float> outtth, outint;  // the lines, descending 2θ (degrees)
+};
+
+inline constexpr const char* reversedBoxMessage = "Ambiguous HKL parmeters";
+
+// The window's message refusing the box (reversedBoxMessage), a crystal not handed over
+// ("No Cell") or a wavelength of 0, which would divide by zero; none when all is well.
+std::optional<std::string> intensityRefusal(const CrystalState& cell,
+                                            const experiment::Instrument& instrument,
+                                            const ScanBox& box);
+
+// The lines of the box for the crystal, reading f_d_atm.dat from dataFolder. Throws
+// velmor::Error with the refusal's message, and the reader's Error when f_d_atm.dat cannot
+// be read.
+IntensityList computeIntensityList(const CrystalState& cell,
+                                   const experiment::Instrument& instrument, const ScanBox& box,
+                                   const std::string& dataFolder);
 
 // Runs the button: switches to the scan box; refuses a reversed box ("Ambiguous HKL
 // parmeters") before asking for the title and a missing crystal ("No Cell") after it,

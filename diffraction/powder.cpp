@@ -4,6 +4,7 @@
 
 #include "common/numbers.hpp"
 #include "diffraction/metric.hpp"
+#include "diffraction/modelhandover.hpp"
 #include "diffraction/peak.hpp"
 #include "diffraction/ringimage.hpp"
 #include "diffraction/strfact.hpp"
@@ -92,7 +93,7 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
       ringImage(rec, links.shared.upHalf, w.tthgrid, w.powprof, screen.status, links.picprogr);
   const std::string path = dataPath(rec.symdir, "xrd3d.dat");
   writeTextImage(path, w.modimg, "Paint 3D", screen.status, links.picprogr);
-  handOverImage(path, links.model, links.shared, links.picprogr);
+  handOverModel(w.modimg, path, links.model, links.shared, links.picprogr);
 }
 
 }  // namespace velmor::diffraction

@@ -6,6 +6,7 @@
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "diffraction/metric.hpp"
+#include "diffraction/modelhandover.hpp"
 #include "diffraction/ringimage.hpp"
 #include "diffraction/textimage.hpp"
 #include "platform/progress.hpp"
@@ -104,7 +105,7 @@ void spotimg(Redresip& w, const RedresipLinks& links, const platform::Screen& sc
   const std::string path = dataPath(folder, "xrd3d.dat");
   writeTextImage(path, image, "Paint 3D ", screen.status, screen.progress);
   w.modimg = std::move(image);
-  handOverImage(path, links.model, links.shared, screen.progress);
+  handOverModel(w.modimg, path, links.model, links.shared, screen.progress);
 }
 
 }  // namespace velmor::diffraction

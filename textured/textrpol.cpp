@@ -2,8 +2,8 @@
 
 #include "common/numbers.hpp"
 #include "diffraction/metric.hpp"
+#include "diffraction/modelhandover.hpp"
 #include "diffraction/textimage.hpp"
-#include "diffraction/textvalues.hpp"
 #include "platform/stripprogress.hpp"
 #include "textured/texturedmodel.hpp"
 
@@ -62,9 +62,7 @@ void run(bool express, diffraction::Redresip& w, TexturedState& t, texture::Pole
 
   const std::string path = diffraction::dataPath(rec.symdir, "xrd3d.dat");
   diffraction::writeTextImage(path, w.modimg, "Paint 3D ", screen.status, screen.progress);
-  links.model.showModel(diffraction::asTextValues(w.modimg), path);
-  links.shared.l = -1;
-  screen.progress.clear();
+  diffraction::handOverModel(w.modimg, path, links.model, links.shared, screen.progress);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "diffraction/textvalues.hpp"
+#include "diffraction/modelhandover.hpp"
 
 #include <cstring>
 #include <string_view>
@@ -23,6 +23,13 @@ Image asTextValues(const Image& image) {
     p = lastRead;
   }
   return out;
+}
+
+void handOverModel(const Image& image, const std::string& path, imageview::ModelReceiver& model,
+                   experiment::SharedSettings& shared, platform::Canvas& strip) {
+  model.showModel(asTextValues(image), path);
+  shared.l = -1;
+  strip.clear();
 }
 
 }  // namespace velmor::diffraction
