@@ -2,6 +2,8 @@
 // both variants and a whole run down to the written image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -20,6 +22,7 @@
 #include "tests/support/platinum.hpp"
 #include "textured/textrpol.hpp"
 #include "textured/texturedimage.hpp"
+#include "textured/texturedmodel.hpp"
 #include "textured/texturedreflections.hpp"
 
 namespace velmor::textured {
@@ -280,6 +283,92 @@ TEST(Textrpol, WritesTheImageAndHandsItToTheModelWindow) {
     EXPECT_NE(std::find(captions.begin(), captions.end(), "Paint 3D  33%"), captions.end());
     EXPECT_EQ(f.screen.status.caption(), "Velmor 1.0");
   }
+}
+
+// The operation alone: values in, the same image out as the windows' run, the pole
+// figure untouched, progress in the strip's stages and a stop that changes nothing.
+TEST(ComputeTexturedImage, SameImageAsTheWindowsRunWithoutTouchingItsInputs) {
+  for (bool express : {true, false}) {
+    RunFixture f;
+    TextureOptions options;
+    options.express = express;
+    options.upHalf = false;
+    options.box = readBox(f.w.hkl);
+    options.bri = f.w.bri;
+    options.crsz = f.w.crsz;
+    options.dataFolder = f.data.path();
+    options.threads = 2;
+    std::vector<std::array<float, 3>> indices;
+    options.onReflection = [&](float h, float k, float l) { indices.push_back({h, k, l}); };
+    std::vector<ProgressStep> steps;
+    std::vector<std::string> captions;
+    const Progress progress([&](const ProgressStep& step) {
+      steps.push_back(step);
+      captions.emplace_back(step.caption);
+      return true;
+    });
+    const texture::DensityGrid before = f.polefigr.grid;
+    const CrystalState cell = f.w.cell;
+    const TexturedModel model = computeTexturedImage(cell, f.rec, f.polefigr, options, progress);
+    EXPECT_EQ(f.polefigr.grid.ipfgrid, before.ipfgrid);
+    EXPECT_EQ(f.polefigr.pfnum, 0);
+    ASSERT_EQ(indices.size(), model.ref.nscan());
+    EXPECT_EQ(indices[0], (std::array<float, 3>{1, 1, 1}));
+
+    (express ? textrpol : textrpolpres)(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 1);
+    EXPECT_EQ(model.image, f.w.modimg) << (express ? "express" : "exact");
+    EXPECT_EQ(model.grid.pfprof, f.polefigr.grid.pfprof);
+    ASSERT_EQ(f.model.shown.size(), 1u);
+    EXPECT_EQ(f.model.shown[0].xsize(), model.image.xsize());
+
+    // The box's h in colour 11, the profiles (express) in 9, then the pixel loop.
+    EXPECT_EQ(steps.front().colour, 11);
+    EXPECT_EQ(steps.front().done, steps.front().from);
+    const bool profiles = std::any_of(steps.begin(), steps.end(),
+                                      [](const ProgressStep& s) { return s.colour == 9; });
+    EXPECT_EQ(profiles, express);
+    EXPECT_EQ(captions.back(), "Calc-Paint ");
+  }
+}
+
+TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
+  struct Case {
+    const char* name;
+    std::function<void(CrystalState&, experiment::Instrument&, TextureOptions&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no crystal", [](CrystalState& c, auto&, auto&) { c.cellok = 0; }, "No Cell"},
+      {"reversed box", [](auto&, auto&, TextureOptions& o) { o.box.l1 = 4; },
+       "Ambiguos HKL parameters"},
+      {"no wavelength", [](auto&, experiment::Instrument& i, auto&) { i.lamb = 0; },
+       zeroWavelengthMessage},
+      {"no size", [](auto&, auto&, TextureOptions& o) { o.crsz = 0; }, zeroSizeMessage},
+      {"no pixel scale", [](auto&, experiment::Instrument& i, auto&) { i.picmil = 0; },
+       zeroScaleMessage},
+  };
+  RunFixture f;
+  for (const Case& c : cases) {
+    CrystalState cell = f.w.cell;
+    experiment::Instrument instrument = f.rec;
+    TextureOptions options;
+    options.box = readBox(f.w.hkl);
+    options.dataFolder = f.data.path();
+    c.spoil(cell, instrument, options);
+    try {
+      computeTexturedImage(cell, instrument, f.polefigr, options);
+      ADD_FAILURE() << c.name << " was not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), std::string(c.message)) << c.name;
+    }
+  }
+  TextureOptions options;
+  options.box = readBox(f.w.hkl);
+  options.dataFolder = f.data.path();
+  int calls = 0;
+  const Progress stop([&](const ProgressStep&) { return ++calls < 3; });
+  EXPECT_THROW(computeTexturedImage(f.w.cell, f.rec, f.polefigr, options, stop), Cancelled);
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(Textrpol, RefusalsChangeNothing) {

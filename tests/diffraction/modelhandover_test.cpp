@@ -1,0 +1,111 @@
+// The in-memory hand-over of a model image: the values the Model window would have read
+// from the written file, and the progress of an operation shown on a window's strip as
+// the window's own loops showed it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "diffraction/modelhandover.hpp"
+#include "diffraction/ringimage.hpp"
+#include "diffraction/textimage.hpp"
+#include "imageview/imagereaders.hpp"
+#include "platform/scripted/scripted.hpp"
+#include "platform/stripprogress.hpp"
+
+namespace velmor::diffraction {
+namespace {
+
+TEST(ModelHandover, ValuesAreThoseTheWrittenFileReadsBackAs) {
+  const float values[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          0.25f,
+                          -0.25f,
+                          123.456789f,
+                          1.23456789e-7f,
+                          9.87654321e12f,
+                          -3.3333333f,
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max(),
+                          16777217.0f,
+                          0.1f};
+  Image image(int(std::size(values)), 2);
+  for (int x = 1; x <= image.xsize(); ++x) {
+    image.at(x, 1) = values[x - 1];
+    image.at(x, 2) = -values[x - 1] / 3;
+  }
+  const Image read =
+      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 2).patrn;
+  const Image shown = asTextValues(image);
+  ASSERT_EQ(shown.xsize(), read.xsize());
+  for (std::size_t i = 0; i < read.pixels().size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(shown.pixels()[i]),
+              std::bit_cast<std::uint32_t>(read.pixels()[i]))
+        << "pixel " << i << ": " << image.pixels()[i];
+}
+
+TEST(ModelHandover, ShowsTheImageAndClearsTheStrip) {
+  struct Shown : imageview::ModelReceiver {
+    void loadModel(const std::string&) override { FAIL() << "the file was read back"; }
+    void showModel(const Image& image, const std::string& path) override {
+      pixel = image.at(1, 1);
+      shownPath = path;
+    }
+    float pixel = 0;
+    std::string shownPath;
+  } model;
+  experiment::SharedSettings shared;
+  platform::ScriptedCanvas strip{100, 10};
+  Image image(2, 2);
+  image.at(1, 1) = 1.23456789f;
+  handOverModel(image, "/data/xrd3d.dat", model, shared, strip);
+  EXPECT_EQ(model.shownPath, "/data/xrd3d.dat");
+  EXPECT_EQ(model.pixel, 1.234568f);  // 7 digits, as the file holds it
+  EXPECT_EQ(shared.l, -1);
+  EXPECT_EQ(strip.count("clear"), 1);
+}
+
+// The pixel loop reporting through Progress draws and captions exactly what it drew and
+// captioned on the strip itself.
+TEST(StripProgress, PixelLoopShowsWhatTheStripLoopShowed) {
+  for (int columns : {30, 50, 230}) {
+    platform::ScriptedCanvas direct{100, 10}, adapted{100, 10};
+    platform::ScriptedStatus directStatus, adaptedStatus;
+    directStatus.setCaption("Velmor 1.0");
+    adaptedStatus.setCaption("Velmor 1.0");
+    forEachColumn(columns, directStatus, direct, [](int) {});
+    {
+      platform::StripProgress strip(adaptedStatus, adapted);
+      forEachColumn(columns, strip.progress(), [](int) {});
+    }
+    ASSERT_EQ(adapted.calls.size(), direct.calls.size()) << columns;
+    for (std::size_t i = 0; i < direct.calls.size(); ++i) {
+      EXPECT_EQ(adapted.calls[i].op, direct.calls[i].op) << columns << " call " << i;
+      EXPECT_EQ(adapted.calls[i].values, direct.calls[i].values) << columns << " call " << i;
+      EXPECT_EQ(adapted.calls[i].colour, direct.calls[i].colour) << columns << " call " << i;
+    }
+    EXPECT_EQ(adaptedStatus.history, directStatus.history) << columns;
+  }
+}
+
+TEST(StripProgress, StagesWithoutCaptionScaleTheStripAndFillInTheirColour) {
+  platform::ScriptedCanvas strip{100, 10};
+  platform::ScriptedStatus status;
+  platform::StripProgress adapter(status, strip);
+  const Progress progress = adapter.progress();
+  progress.report("", -2, -2, 2, 11);
+  progress.report("", -2, 0, 2, 11);
+  progress.report("", 0, 1, 3, 9);  // a new stage clears again
+  EXPECT_EQ(strip.count("clear"), 2);
+  ASSERT_EQ(strip.count("fillbox"), 3);
+  const auto last = std::find_if(strip.calls.rbegin(), strip.calls.rend(),
+                                 [](const auto& call) { return call.op == "fillbox"; });
+  EXPECT_EQ(last->colour, platform::paletteColour(9));
+  EXPECT_TRUE(status.history.empty());
+}
+
+}  // namespace
+}  // namespace velmor::diffraction
