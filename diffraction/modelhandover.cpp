@@ -1,11 +1,54 @@
 #include "diffraction/modelhandover.hpp"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "common/numbers.hpp"
 
 namespace velmor::diffraction {
+namespace {
+
+// 10^k for k = 0..22, each exact in double.
+constexpr std::array<double, 23> powersOfTen = [] {
+  std::array<double, 23> p{};
+  double v = 1;
+  for (double& e : p) {
+    e = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+float throughText(float value) {
+  char text[leadingBlankLongest];
+  return float(numericValue(std::string_view(text, writeLeadingBlankText(value, text))));
+}
+
+// The value rounded to 7 significant digits and read back, without the text: with
+// m·10^(e−6) the 7-digit decimal, m and the power of ten are exact in double, so one
+// correctly rounded product or quotient gives the double the reader's conversion gives.
+// Where the scaled value could lie on a rounding tie, or the power is not exact, the text
+// decides.
+float asTextValue(float value) {
+  const double v = std::fabs(double(value));
+  if (!(v >= 1e-15 && v < 1e22)) return throughText(value);
+  const int e = int(std::floor(std::log10(v)));
+  const int k = 6 - e;
+  if (k < -22 || k > 22) return throughText(value);
+  const double scaled = k >= 0 ? v * powersOfTen[std::size_t(k)] : v / powersOfTen[std::size_t(-k)];
+  if (!(scaled >= 1e6 && scaled < 1e7)) return throughText(value);  // log10 missed a decade
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  // scaled carries a relative error of at most 2^-53, below 2e-9 here.
+  if (std::fabs(fraction - 0.5) < 1e-8) return throughText(value);
+  const double m = fraction > 0.5 ? whole + 1 : whole;
+  const double read = k >= 0 ? m / powersOfTen[std::size_t(k)] : m * powersOfTen[std::size_t(-k)];
+  return float(value < 0 ? -read : read);
+}
+
+}  // namespace
 
 Image asTextValues(const Image& image) {
   Image out = image;
@@ -15,9 +58,8 @@ Image asTextValues(const Image& image) {
   bool known = false;
   for (float& p : out.pixels()) {
     if (!known || std::memcmp(&p, &last, sizeof p) != 0) {
-      char text[leadingBlankLongest];
       last = p;
-      lastRead = float(numericValue(std::string_view(text, writeLeadingBlankText(p, text))));
+      lastRead = asTextValue(p);
       known = true;
     }
     p = lastRead;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/ringimage.hpp"
@@ -45,6 +47,31 @@ TEST(ModelHandover, ValuesAreThoseTheWrittenFileReadsBackAs) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(shown.pixels()[i]),
               std::bit_cast<std::uint32_t>(read.pixels()[i]))
         << "pixel " << i << ": " << image.pixels()[i];
+}
+
+// Spread over every exponent, and the values right at decades and 7-digit ties.
+TEST(ModelHandover, ValuesOfEveryMagnitudeReadBackAlike) {
+  std::vector<float> values;
+  for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 997) {
+    values.push_back(std::bit_cast<float>(bits));
+    values.push_back(-std::bit_cast<float>(bits));
+  }
+  for (int e = -30; e <= 30; ++e) {
+    const float decade = float(std::pow(10.0, e));
+    for (float v : {decade, std::nextafter(decade, 0.0f), std::nextafter(decade, 2 * decade)})
+      values.push_back(v);
+  }
+  for (float tie : {1.0000005f, 2.5000005f, 12345.675f, 0.12345675f, 8388608.5f})
+    values.push_back(tie);
+  Image image(int(values.size()), 1);
+  std::copy(values.begin(), values.end(), image.row(1));
+  const Image read =
+      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 1).patrn;
+  const Image shown = asTextValues(image);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(shown.pixels()[i]),
+              std::bit_cast<std::uint32_t>(read.pixels()[i]))
+        << std::hexfloat << values[i];
 }
 
 TEST(ModelHandover, ShowsTheImageAndClearsTheStrip) {
