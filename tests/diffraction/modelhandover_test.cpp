@@ -13,7 +13,7 @@
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/ringimage.hpp"
 #include "diffraction/textimage.hpp"
-#include "imageview/imagereaders.hpp"
+#include "imageview/textimage.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "platform/stripprogress.hpp"
 
@@ -40,7 +40,7 @@ TEST(ModelHandover, ValuesAreThoseTheWrittenFileReadsBackAs) {
     image.at(x, 2) = -values[x - 1] / 3;
   }
   const Image read =
-      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 2).patrn;
+      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 2);
   const Image shown = asTextValues(image);
   ASSERT_EQ(shown.xsize(), read.xsize());
   for (std::size_t i = 0; i < read.pixels().size(); ++i)
@@ -66,7 +66,7 @@ TEST(ModelHandover, ValuesOfEveryMagnitudeReadBackAlike) {
   Image image(int(values.size()), 1);
   std::copy(values.begin(), values.end(), image.row(1));
   const Image read =
-      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 1).patrn;
+      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 1);
   const Image shown = asTextValues(image);
   for (std::size_t i = 0; i < values.size(); ++i)
     ASSERT_EQ(std::bit_cast<std::uint32_t>(shown.pixels()[i]),
