@@ -42,8 +42,7 @@ class Progress {
   void report(const ProgressStep& step) const {
     if (callback_ && !callback_(step)) throw Cancelled();
   }
-  void report(std::string_view caption, double from, double done, double to,
-              int colour = 0) const {
+  void report(std::string_view caption, double from, double done, double to, int colour = 0) const {
     report(ProgressStep{caption, from, done, to, colour});
   }
 

@@ -24,9 +24,9 @@ struct Instrument {
 
 // Computations take the Instrument part; the rest is the windows' shared view state.
 struct Experiment : Instrument {
-  std::string filecad;   // experimental image last chosen in the file picker
-  std::string symdir;    // the data folder
-  float angstp = 0;      // rotation step of the cell, radians (the Cell window sets it)
+  std::string filecad;  // experimental image last chosen in the file picker
+  std::string symdir;   // the data folder
+  float angstp = 0;     // rotation step of the cell, radians (the Cell window sets it)
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // region shown in both image views, pixels
   float x1pr = 0, y1pr = 0, x2pr = 0, y2pr = 0;  // region before the last zoom, pixels
 };
