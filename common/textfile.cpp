@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,24 +61,9 @@ std::string readWholeFile(const std::string& path, std::size_t limit) {
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw Error("Cannot write the file: " + systemReason(), path);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::string reason = systemReason();
-      std::remove(temporary.c_str());
-      throw Error("Cannot write the file: " + reason, path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    throw Error("Cannot write the file: " + ec.message(), path);
-  }
+  AtomicOutputFile out(path);
+  out.write(bytes);
+  out.commit();
 }
 
 TextReader TextReader::open(const std::string& path, std::size_t limit) {

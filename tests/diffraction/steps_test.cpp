@@ -109,7 +109,7 @@ TEST(InSteps, AFailingProgressStopsBeforeItsStep) {
   EXPECT_EQ(items, 79);
 }
 
-TEST(InSteps, NothingToDo) {
+TEST(InSteps, NoItemsRunsNothing) {
   int calls = 0;
   inSteps(
       0, 40, 4, [&](int) { ++calls; }, [&](int, int) { ++calls; });
