@@ -11,14 +11,9 @@
 #include "common/numbers.hpp"
 
 #include "texture/densityreceiver.hpp"
+#include "textured/arccosine.hpp"
 
 namespace velmor::textured {
-
-// The arc cosine in radians, arctan(−v / √(1 − v²)) + 2·arctan(1) for |v| < 1, 0 at v = 1
-// and π at v = −1, evaluated as one arc cosine in 64 bits.
-inline float arccos(float v) {
-  return float(std::acos(double(v)));
-}
 
 class PoleTable : public texture::PoleDensityReceiver {
  public:
@@ -38,8 +33,11 @@ class PoleTable : public texture::PoleDensityReceiver {
   // and whose azimuth from the texture axis φ has the cosine cosPhi (radians). 0 in a
   // table without bins. Inline: the pixel loop calls it for every reflection.
   float poldens(int n, double cosTheta, double cosPhi) const {
+    return densityAt(n, arccos(float(cosTheta * cosPhi)));
+  }
+  // The density of reflection n at the angle psi from the texture axis, radians.
+  float densityAt(int n, float psi) const {
     if (nres_ == 0) return 0;
-    const float psi = arccos(float(cosTheta * cosPhi));
     const float c = float(0.5 + nres_ * double(psi) / pi);
     const double b = c > nres_ ? nres_ : c < 1 ? 1 : double(c);
     const int e = int(b);  // b ≥ 1, so this is its integer part

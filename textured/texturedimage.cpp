@@ -29,21 +29,27 @@ class PixelModel {
   void column(Image& image, int x) const {
     const std::size_t numr = ref_.nscan();
     const std::size_t npts = peaks_.tthgrid.size();
+    // The densities of a pixel first, then its sum in reflection order: the densities do
+    // not depend on each other, so the processor overlaps them instead of waiting on the
+    // sum after each.
+    std::vector<float> psi(numr), density(numr);
     std::size_t last = 0;  // grid index of the previous pixel
     for (int y = 1; y <= image.ysize(); ++y) {
       const float d2 = disc_.distance2(x, y);
       if (!disc_.covers(y, d2)) continue;
       const double cosPhi = std::cos(double(azimuth(x, y)));
+      arccosProducts(cosTheta_, cosPhi, psi);
+      for (std::size_t n = 0; n < numr; ++n) density[n] = table_.densityAt(int(n + 1), psi[n]);
       float sum = 0;
       if (peaks_.grid) {
         const std::size_t g = rings_->index(d2, last) - 1;
         for (std::size_t n = 0; n < numr; ++n)
-          sum = float(sum + double(peaks_.refprof[n * npts + g]) * density(n, cosPhi));
+          sum = float(sum + double(peaks_.refprof[n * npts + g]) * density[n]);
       } else {
         const float t = disc_.twoTheta(d2);
         for (std::size_t n = 0; n < numr; ++n) {
           const float peak = float(peakValue(t, ref_.reftth[n], ref_.refint[n], peaks_.w2[n]));
-          sum = float(sum + double(peak) * density(n, cosPhi));
+          sum = float(sum + double(peak) * density[n]);
         }
       }
       image.at(x, y) = sum;
@@ -62,10 +68,6 @@ class PixelModel {
       phi = dx >= 0 ? pi / 2.0 : 3 * double(pi) / 2;
     }
     return float(phi - phi0_);
-  }
-
-  double density(std::size_t n, double cosPhi) const {
-    return table_.poldens(int(n + 1), cosTheta_[n], cosPhi);
   }
 
   DetectorDisc disc_;
