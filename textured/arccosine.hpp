@@ -53,16 +53,20 @@ inline float arccos(float v) {
   return roundsSurely(r) ? float(r) : float(std::acos(double(v)));
 }
 
-// psi[n] = arccos(float(cosTheta[n]·cosPhi)) for every n, the common case vectorised.
-inline void arccosProducts(std::span<const double> cosTheta, double cosPhi, std::span<float> psi) {
+// psi[i] = arccos(float(factors[i]·common)) for every i: a vectorised pass, then a second
+// one for the rare values whose rounding the polynomial cannot decide.
+inline void arccosProducts(std::span<const double> factors, double common, std::span<float> psi) {
   int unsure = 0;
-  for (std::size_t n = 0; n < cosTheta.size(); ++n) {
-    const double r = arccosNear(float(cosTheta[n] * cosPhi));
-    psi[n] = float(r);
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    const double r = arccosNear(float(factors[i] * common));
+    psi[i] = float(r);
     unsure |= !roundsSurely(r);
   }
   if (!unsure) return;
-  for (std::size_t n = 0; n < cosTheta.size(); ++n) psi[n] = arccos(float(cosTheta[n] * cosPhi));
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    const float v = float(factors[i] * common);
+    if (!roundsSurely(arccosNear(v))) psi[i] = float(std::acos(double(v)));
+  }
 }
 
 }  // namespace velmor::textured

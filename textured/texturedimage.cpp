@@ -26,34 +26,49 @@ class PixelModel {
     for (float tth : ref.reftth) cosTheta_.push_back(std::cos(double(float(tth / 2.0 * pi / 180))));
   }
 
-  void column(Image& image, int x) const {
-    const std::size_t numr = ref_.nscan();
-    const std::size_t npts = peaks_.tthgrid.size();
-    // The densities of a pixel first, then its sum in reflection order: the densities do
-    // not depend on each other, so the processor overlaps them instead of waiting on the
-    // sum after each.
-    std::vector<float> psi(numr), density(numr);
+  // Also built for AVX2, whose wider vectors the processor picks when it has them; the
+  // values are the same, as neither variant fuses a multiply and an add.
+  __attribute__((target_clones("avx2", "default"))) void column(Image& image, int x) const {
+    // The covered pixels of the column first, then each reflection over all of them: the
+    // pixels' sums do not depend on each other, so the long inner loops vectorise and
+    // overlap, and every pixel still adds its reflections in their order.
+    Column c;
     std::size_t last = 0;  // grid index of the previous pixel
     for (int y = 1; y <= image.ysize(); ++y) {
       const float d2 = disc_.distance2(x, y);
-      if (!disc_.covers(y, d2)) continue;
-      const double cosPhi = std::cos(double(azimuth(x, y)));
-      arccosProducts(cosTheta_, cosPhi, psi);
-      for (std::size_t n = 0; n < numr; ++n) density[n] = table_.densityAt(int(n + 1), psi[n]);
-      float sum = 0;
+      if (!disc_.covers(y, d2)) {
+        image.at(x, y) = 0;
+        continue;
+      }
+      c.row.push_back(y);
+      c.cosPhi.push_back(std::cos(double(azimuth(x, y))));
+      if (peaks_.grid)
+        c.peakAt.push_back(rings_->index(d2, last) - 1);
+      else
+        c.twoTheta.push_back(disc_.twoTheta(d2));
+    }
+    const std::size_t pixels = c.row.size();
+    c.psi.resize(pixels);
+    c.sum.assign(pixels, 0.0f);
+    const std::size_t npts = peaks_.tthgrid.size();
+    for (std::size_t n = 0; n < ref_.nscan(); ++n) {
+      arccosProducts(c.cosPhi, cosTheta_[n], c.psi);
       if (peaks_.grid) {
-        const std::size_t g = rings_->index(d2, last) - 1;
-        for (std::size_t n = 0; n < numr; ++n)
-          sum = float(sum + double(peaks_.refprof[n * npts + g]) * density[n]);
+        const float* profile = peaks_.refprof.data() + n * npts;
+        for (std::size_t i = 0; i < pixels; ++i) {
+          const float density = table_.densityAt(int(n + 1), c.psi[i]);
+          c.sum[i] = float(c.sum[i] + double(profile[c.peakAt[i]]) * density);
+        }
       } else {
-        const float t = disc_.twoTheta(d2);
-        for (std::size_t n = 0; n < numr; ++n) {
-          const float peak = float(peakValue(t, ref_.reftth[n], ref_.refint[n], peaks_.w2[n]));
-          sum = float(sum + double(peak) * density[n]);
+        for (std::size_t i = 0; i < pixels; ++i) {
+          const float density = table_.densityAt(int(n + 1), c.psi[i]);
+          const float peak =
+              float(peakValue(c.twoTheta[i], ref_.reftth[n], ref_.refint[n], peaks_.w2[n]));
+          c.sum[i] = float(c.sum[i] + double(peak) * density);
         }
       }
-      image.at(x, y) = sum;
     }
+    for (std::size_t i = 0; i < pixels; ++i) image.at(x, c.row[i]) = c.sum[i];
   }
 
  private:
@@ -78,6 +93,14 @@ class PixelModel {
   float phi0_;
   const PeakSource& peaks_;
   std::vector<double> cosTheta_;
+
+  // One column's covered pixels: their row, cos φ, grid point or 2θ, and running sums.
+  struct Column {
+    std::vector<int> row;
+    std::vector<double> cosPhi;
+    std::vector<std::size_t> peakAt;
+    std::vector<float> twoTheta, psi, sum;
+  };
 };
 
 }  // namespace
@@ -85,7 +108,8 @@ class PixelModel {
 Image texturedImage(const experiment::Instrument& rec, bool upHalf, const ReflectionList& ref,
                     const PoleTable& table, float phi0, const PeakSource& peaks,
                     const Progress& progress, int threads) {
-  Image image = Image(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
+  // Every pixel is written by its column, so zero-filling first would only cost time.
+  Image image = Image::unfilled(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
   diffraction::forEachColumn(
       image.xsize(), progress, [&](int x) { model.column(image, x); }, threads);
