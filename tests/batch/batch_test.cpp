@@ -105,7 +105,7 @@ struct Core {
     void calcresip(float, float, float, float, float, float, float, float, float) override {}
   } view;
   crystal::Uncell uncell{{handoff, polefigr, view}};
-  IgnoredProfile cut1d;
+  profile::IgnoredProfile cut1d;
   struct : imageview::ModelReceiver {
     void loadModel(const std::string&) override {}
     void showModel(const Image&, const std::string&) override {}
