@@ -188,7 +188,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << describe(e) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "velmor: not enough memory\n";
+    // An estimate let it start, yet the memory ran out (other programs took it meanwhile).
+    err << "velmor " << command->name << ": not enough memory for this run\n";
     return 1;
   }
 }

@@ -18,6 +18,7 @@ void integrate(const Arguments& args, Io& io) {
   const std::string target = args.text("-o", "integration.xy");
   const bool perRadius = args.has("--per-radius");
   const experiment::StartupState start = settings(args, io.dataFolder);
+  checkMemory(args, imageview::integrationBytes(start.rec), start.rec);
   // The rings take the rows as they are read: the image itself is never held.
   imageview::IntegrationProfile profile;
   std::string warning;

@@ -100,8 +100,7 @@ void Outputs::commit() {
 }
 
 void cleanUpOnSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removeAndExit);
-  std::signal(SIGPIPE, SIG_IGN);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, removeAndExit);
 }
 
 }  // namespace velmor::batch

@@ -1,7 +1,7 @@
 // Output files of a run appear all together or not at all: each is written into an
 // anonymous temporary file beside its target, and only when every one is complete are
 // they named and renamed into place, one right after the other. A run that fails, throws
-// or is interrupted (SIGINT, SIGTERM, SIGHUP) leaves nothing; one killed outright
+// or is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves nothing; one killed outright
 // (SIGKILL) between naming and renaming can leave TARGET.tmp<pid> files. Targets that
 // cannot be replaced (standard output as "-", devices, FIFOs) are written at the commit.
 #pragma once
@@ -39,9 +39,8 @@ class Outputs {
   std::vector<Staged> staged_;
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove every named temporary file, then end the
-// process with status 128 + the signal number; a closed standard output becomes a write
-// error instead of SIGPIPE.
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of standard output gone) remove
+// every named temporary file, then end the process with status 128 + the signal number.
 void cleanUpOnSignals();
 
 }  // namespace velmor::batch

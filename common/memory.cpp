@@ -40,7 +40,7 @@ void checkMemory(std::uint64_t bytes, const std::string& what) {
   const std::uint64_t usable = usableMemory();
   if (bytes <= usable) return;
   throw Error("Not enough memory for " + what + ": it needs about " + megabytes(bytes) +
-              " MB of the " + megabytes(usable) + " MB there are");
+              " MB, and at most " + megabytes(usable) + " MB are available");
 }
 
 std::uint64_t detectorPixels(float columns, float rows) {

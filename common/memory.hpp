@@ -11,8 +11,8 @@ namespace velmor {
 // The physical memory (sysconf), or the process's address-space limit when that is lower.
 std::uint64_t usableMemory();
 
-// Throws Error "Not enough memory for <what>: it needs about N MB of the M MB there are"
-// when bytes exceed usableMemory().
+// Throws Error "Not enough memory for <what>: it needs about N MB, and at most M MB are
+// available" when bytes exceed usableMemory().
 void checkMemory(std::uint64_t bytes, const std::string& what);
 
 // Bytes per pixel of a text detector image: sign, seven digits, point, exponent, CR LF.
