@@ -123,7 +123,11 @@ AtomicOutputFile::AtomicOutputFile(std::string path) : path_(std::move(path)) {
       temporary_.append(".tmp").append(std::to_string(::getpid()));
       const std::filesystem::path parent = std::filesystem::path(target_).parent_path();
       const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
-      fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      // The anonymous file is named through /proc at finish(): without /proc, a named one.
+      if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      else
+        errno = EOPNOTSUPP;
       if (fd >= 0) {
         fd_ = fd;
       } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
