@@ -506,6 +506,9 @@ TEST(BatchHelp, CommandAndEachSubcommand) {
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_EQ(r.out.rfind(std::string("usage: velmor ") + command + " ", 0), 0u) << command;
     EXPECT_NE(r.out.find("--config"), std::string::npos) << command;
+    // The bound --box enforces is the one the help states.
+    const std::string bound = std::to_string(maxBoxIndex);
+    EXPECT_NE(r.out.find("indices within -" + bound + ".." + bound), std::string::npos) << command;
   }
   EXPECT_TRUE(isBatchCommand("model"));
   EXPECT_TRUE(isBatchCommand("--help"));
