@@ -6,6 +6,7 @@
 #include "batch/commands.hpp"
 #include "batch/imagefile.hpp"
 #include "batch/outputs.hpp"
+#include "batch/progressline.hpp"
 #include "batch/session.hpp"
 #include "batch/xyfile.hpp"
 #include "imageview/imagegrid.hpp"

@@ -2,9 +2,9 @@
 // on request, the ring image ("2D Detector Model ?" answered Yes) and its picture.
 
 #include "batch/commands.hpp"
-#include "batch/imagefile.hpp"
 #include "batch/outputs.hpp"
 #include "batch/png.hpp"
+#include "batch/progressline.hpp"
 #include "batch/workbench.hpp"
 #include "batch/xyfile.hpp"
 #include "common/error.hpp"

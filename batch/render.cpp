@@ -6,6 +6,7 @@
 #include "batch/imagefile.hpp"
 #include "batch/outputs.hpp"
 #include "batch/png.hpp"
+#include "batch/progressline.hpp"
 #include "batch/session.hpp"
 #include "common/numbers.hpp"
 #include "imageview/render.hpp"
