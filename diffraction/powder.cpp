@@ -8,7 +8,6 @@
 #include "diffraction/peak.hpp"
 #include "diffraction/powderpattern.hpp"
 #include "diffraction/ringimage.hpp"
-#include "diffraction/strfact.hpp"
 #include "diffraction/textimage.hpp"
 #include "platform/stripprogress.hpp"
 
