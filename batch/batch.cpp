@@ -29,7 +29,9 @@ const std::vector<Option>& commonHelp() {
   static const std::vector<Option> options = {
       {{"--config"}, "FILE", "experiment configuration file, as the workbench saves it"},
       {{"--data"}, "DIR", "data folder (default the bundled one)"},
-      {{"--box"}, "H1:H2,K1:K2,L1:L2", "hkl scan box (default -3:3,-3:3,-3:3)"},
+      {{"--box"},
+       "H1:H2,K1:K2,L1:L2",
+       "hkl scan box, indices within -100..100\n(default -3:3,-3:3,-3:3)"},
       {{"--lambda"}, "A", "wavelength in angstrom (default 0.97354)"},
       {{"--size"}, "A", "crystallite size in angstrom (default 80)"},
       {{"--broadening"}, "DEG", "instrumental broadening in degrees 2theta (default 0.02)"},
@@ -186,7 +188,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << describe(e) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "velmor: not enough memory\n";
+    // An estimate let it start, yet the memory ran out (other programs took it meanwhile).
+    err << "velmor " << command->name << ": not enough memory for this run\n";
     return 1;
   }
 }

@@ -2,14 +2,11 @@
 
 #include <new>
 
-#include <unistd.h>
-
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "imageview/binaryimage.hpp"
 #include "imageview/imagegrid.hpp"
 #include "imageview/textimage.hpp"
-#include "platform/progress.hpp"
 
 namespace velmor::batch {
 
@@ -44,23 +41,6 @@ std::string readImageRows(const std::string& path, const Arguments& args,
   } catch (const std::bad_alloc&) {
     throw memoryError(instrument);
   }
-}
-
-ProgressLine::ProgressLine()
-    : live_(::isatty(STDERR_FILENO) == 1), progress_([this](const ProgressStep& step) {
-        if (!live_) return true;
-        const std::string text =
-            platform::progressCaption(std::string(step.caption), step.percent());
-        std::fprintf(stderr, "\r%s\033[K", text.c_str());
-        std::fflush(stderr);
-        shown_ = true;
-        return true;
-      }) {}
-
-ProgressLine::~ProgressLine() {
-  if (!shown_) return;
-  std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace velmor::batch

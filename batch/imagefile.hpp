@@ -2,7 +2,6 @@
 // "Apply - Load   BIN" (--binary) reads it, with the detector size of the experiment.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "batch/arguments.hpp"
@@ -31,21 +30,5 @@ Error memoryError(const experiment::Instrument& instrument);
 std::string readImageRows(const std::string& path, const Arguments& args,
                           const experiment::Instrument& instrument, const imageview::RowSink& sink,
                           const Progress& progress = {});
-
-// Progress as a line on stderr ("Loading  40%") when stderr is a terminal, erased at the end.
-class ProgressLine {
- public:
-  ProgressLine();
-  ~ProgressLine();
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-
-  const Progress& progress() const { return progress_; }
-
- private:
-  bool live_;
-  bool shown_ = false;
-  Progress progress_;
-};
 
 }  // namespace velmor::batch

@@ -6,6 +6,7 @@
 #include "batch/commands.hpp"
 #include "batch/imagefile.hpp"
 #include "batch/outputs.hpp"
+#include "batch/progressline.hpp"
 #include "batch/session.hpp"
 #include "batch/xyfile.hpp"
 #include "imageview/imagegrid.hpp"
@@ -18,6 +19,7 @@ void integrate(const Arguments& args, Io& io) {
   const std::string target = args.text("-o", "integration.xy");
   const bool perRadius = args.has("--per-radius");
   const experiment::StartupState start = settings(args, io.dataFolder);
+  checkMemory(args, imageview::integrationBytes(start.rec), start.rec);
   // The rings take the rows as they are read: the image itself is never held.
   imageview::IntegrationProfile profile;
   std::string warning;

@@ -35,6 +35,7 @@ void setPole(texture::PoleFigureFields& fields, const std::string& text) {
 void model(const Arguments& args, Io& io) {
   const std::string cell = args.optionalOperand();
   const std::string target = args.text("-o", "xrd3d.dat");
+  checkPictureOptions(args);
   Session session(args, io.dataFolder);
   Workbench bench(session, args);
   texture::PoleFigure& polefigr = bench.polefigr;
@@ -72,6 +73,7 @@ void model(const Arguments& args, Io& io) {
   } catch (const Error& e) {
     throw Error(e.message(), cell);
   }
+  checkMemory(args, textured::texturedImageBytes(session.rec()), session.rec());
   const Image image =
       textured::computeTexturedImage(bench.w.cell, session.rec(), polefigr, options).image;
 

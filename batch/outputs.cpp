@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -12,137 +11,96 @@
 
 #include "batch/arguments.hpp"
 #include "common/error.hpp"
-#include "common/textfile.hpp"
 
 namespace velmor::batch {
 namespace {
 
-// Paths the signal handler removes: files first, then folders, with nothing but unlink and
-// rmdir, which are safe inside a handler.
+// Names the signal handler removes, with nothing but unlink, which is safe inside it.
 struct Slot {
   std::array<char, 4096> path{};
-  bool folder = false;
   std::atomic<bool> used{false};
 };
 std::array<Slot, 64> slots;
 
-int remember(const std::string& path, bool folder) {
-  if (path.size() >= Slot{}.path.size()) return -1;
+int remember(const std::string& path) {
+  if (path.empty() || path.size() >= Slot{}.path.size()) return -1;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     Slot& s = slots[i];
     if (s.used.load()) continue;
     std::memcpy(s.path.data(), path.c_str(), path.size() + 1);
-    s.folder = folder;
     s.used.store(true);
     return static_cast<int>(i);
   }
   return -1;
 }
 
-void forget(int slot) {
+void forget(int& slot) {
   if (slot >= 0) slots[static_cast<std::size_t>(slot)].used.store(false);
+  slot = -1;
 }
 
 extern "C" void removeAndExit(int signal) {
-  for (bool folders : {false, true})
-    for (Slot& s : slots)
-      if (s.used.load() && s.folder == folders) {
-        if (folders) {
-          ::rmdir(s.path.data());
-        } else {
-          ::unlink(s.path.data());
-        }
-      }
+  for (Slot& s : slots)
+    if (s.used.load()) ::unlink(s.path.data());
   ::_exit(128 + signal);
 }
 
-// The name writeFileAtomically writes first.
-std::string atomicTemporary(const std::string& path) {
-  return path + ".tmp" + std::to_string(::getpid());
+// Whether two targets name one file: the same text, or the same file once resolved.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  if (a == "-" || b == "-") return false;
+  std::error_code ec, ec2;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ec);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(b, ec2);
+  return !ec && !ec2 && pa == pb;
 }
-
-// Files the cores write into their data folder.
-constexpr std::array<const char*, 5> workFiles = {"f_d_atm.dat", "mass_atm.dat", "datahkl.dat",
-                                                  "xrd3d.dat", "intspos.dat"};
 
 }  // namespace
 
 Outputs::~Outputs() {
-  for (const Staged& s : staged_) {
-    std::remove(s.temporary.c_str());
-    forget(s.slot);
-    forget(s.atomicSlot);
-  }
+  for (Staged& s : staged_) forget(s.slot);
 }
 
 void Outputs::stage(const std::string& target, std::string_view bytes) {
+  if (target.empty()) throw UsageError("an output file name is empty");
   // Two outputs into one file would leave only the second, after the first was reported.
-  std::error_code ec;
-  const std::filesystem::path path = std::filesystem::weakly_canonical(target, ec);
   for (const Staged& s : staged_)
-    if (s.target == target || (!ec && std::filesystem::weakly_canonical(s.target, ec) == path))
+    if (sameFile(s.target, target))
       throw UsageError("two outputs would be the same file " + target);
-  const std::string temporary = target + ".part" + std::to_string(::getpid());
-  staged_.push_back(
-      {target, temporary, remember(temporary, false), remember(atomicTemporary(temporary), false)});
-  try {
-    writeFileAtomically(temporary, bytes);
-  } catch (const Error& e) {
-    throw Error(e.message(), target);
+  Staged& s = staged_.emplace_back();
+  s.target = target;
+  s.file = std::make_unique<AtomicOutputFile>(target);
+  s.slot = remember(s.file->temporary());
+  if (s.file->direct()) {
+    s.bytes = bytes;
+  } else {
+    s.file->write(bytes);
   }
 }
 
 void Outputs::commit() {
-  // Every target is judged before the first rename, so that a target that cannot take a
-  // file (a folder) refuses the run with no output renamed into place.
-  for (const Staged& s : staged_) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(s.target, ec))
-      throw Error("Cannot write the file: it is a folder", s.target);
-  }
-  while (!staged_.empty()) {
-    const Staged& s = staged_.front();
-    std::error_code ec;
-    std::filesystem::rename(s.temporary, s.target, ec);
-    if (ec) throw Error("Cannot write the file: " + ec.message(), s.target);
+  for (Staged& s : staged_) {
+    if (s.file->direct()) continue;
     forget(s.slot);
-    forget(s.atomicSlot);
-    staged_.erase(staged_.begin());
+    s.file->finish();
+    s.slot = remember(s.file->temporary());
   }
-}
-
-WorkFolder::WorkFolder(const std::string& dataFolder) {
-  // mkdtemp replaces the six trailing X with letters of its own.
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / ("velmor-" + std::string(6, 'X'))).string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw Error(std::string("Cannot make a work folder: ") + std::strerror(errno), pattern);
-  path_ = pattern;
-  slots_.push_back(remember(path_, true));
-  for (const char* name : workFiles) {
-    slots_.push_back(remember(file(name), false));
-    slots_.push_back(remember(atomicTemporary(file(name)), false));
+  for (Staged& s : staged_) {
+    if (!s.file->direct()) continue;
+    s.file->write(s.bytes);
+    s.file->commit();
   }
-  const std::filesystem::path data = std::filesystem::absolute(dataFolder);
-  for (const char* name : {"f_d_atm.dat", "mass_atm.dat"}) {
-    std::error_code ec;
-    if (std::filesystem::exists(data / name, ec))
-      std::filesystem::create_symlink(data / name, file(name), ec);
+  // Only renames from here on: the outputs appear as close together as they can.
+  for (Staged& s : staged_) {
+    if (s.file->direct()) continue;
+    s.file->publish();
+    forget(s.slot);
   }
-}
-
-WorkFolder::~WorkFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-  for (int slot : slots_) forget(slot);
-}
-
-std::string WorkFolder::file(const std::string& name) const {
-  return path_ + "/" + name;
+  staged_.clear();
 }
 
 void cleanUpOnSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removeAndExit);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, removeAndExit);
 }
 
 }  // namespace velmor::batch

@@ -9,6 +9,16 @@
 
 namespace velmor::batch {
 
+void checkPictureOptions(const Arguments& args) {
+  if (args.has("--style")) {
+    const double style = strictNumber(args.text("--style"), "--style");
+    if (style < firstStyle || style > lastStyle)
+      throw UsageError("--style takes a style from " + std::to_string(firstStyle) + " to " +
+                       std::to_string(lastStyle) + ", not '" + args.text("--style") + "'");
+  }
+  if (args.has("--points")) strictNumber(args.text("--points"), "--points");
+}
+
 std::string pngBytes(const imageview::RenderedImage& picture) {
   const QImage image(reinterpret_cast<const uchar*>(picture.pixels().data()), picture.width,
                      picture.height, QImage::Format_RGB32);

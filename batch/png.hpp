@@ -11,6 +11,13 @@
 
 namespace velmor::batch {
 
+// The styles the image windows have ("Color Style" 1..16).
+inline constexpr int firstStyle = 1, lastStyle = 16;
+
+// Checks that --style is a number from firstStyle to lastStyle and --points a number;
+// throws UsageError otherwise.
+void checkPictureOptions(const Arguments& args);
+
 // The PNG file's bytes of a painted image.
 std::string pngBytes(const imageview::RenderedImage& picture);
 

@@ -1,14 +1,16 @@
 // velmor powder [CELL]: "Calculate XRD Powder pattern", the 9000-point profile as .xy and,
 // on request, the ring image ("2D Detector Model ?" answered Yes) and its picture.
 
-#include "diffraction/powder.hpp"
 #include "batch/commands.hpp"
 #include "batch/outputs.hpp"
 #include "batch/png.hpp"
+#include "batch/progressline.hpp"
 #include "batch/workbench.hpp"
 #include "batch/xyfile.hpp"
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "diffraction/powderpattern.hpp"
+#include "diffraction/textimage.hpp"
 
 namespace velmor::batch {
 
@@ -17,31 +19,46 @@ void powder(const Arguments& args, Io& io) {
   const std::string target = args.text("-o", "powder.xy");
   const bool image = args.has("--image");
   if (args.has("--png") && !image) throw UsageError("--png needs --image");
+  checkPictureOptions(args);
   Session session(args, io.dataFolder);
   Workbench bench(session, args);
   bench.loadCell(cell);
+  const experiment::Experiment& rec = session.rec();
 
-  BatchDialogs& dialogs = session.screen.dialogs;
-  dialogs.agree = image;
-  diffraction::calculatePowder(bench.w, bench.links(), session.screen.screen());
-  if (bench.w.powprof.empty()) throw Error(dialogs.last("No profile was computed"), cell);
-  const std::string ringImage =
-      image ? bench.written("xrd3d.dat", "No ring image was written") : "";
+  diffraction::PowderOptions options;
+  options.box = diffraction::readBox(bench.w.hkl);
+  options.bri = bench.w.bri;
+  options.crsz = bench.w.crsz;
+  options.dataFolder = session.dataFolder;
+  std::vector<std::string> warnings;
+  if (options.box.reversed()) warnings.emplace_back(diffraction::reversedBoxWarning);
+  if (const auto refused = diffraction::powderRefusal(bench.w.cell, rec, options.crsz))
+    throw Error(*refused, cell);
+
+  ProgressLine line;
+  const diffraction::PowderProfile profile =
+      diffraction::computePowderProfile(bench.w.cell, rec, options, line.progress());
+  if (image && rec.picmil == 0) throw Error(diffraction::zeroScaleMessage, cell);
+  checkMemory(args, diffraction::powderBytes(rec, image), rec);
+  const Image ring =
+      image ? diffraction::computeRingImage(rec, session.start.shared.upHalf, profile.tthgrid,
+                                            profile.powprof, line.progress())
+            : Image();
 
   const std::vector<std::string> comments = {
       "Velmor powder profile",
       crystalComment(bench.crystalName(), bench.crystal()),
-      geometryComment(session.rec()),
-      "instrumental broadening " + generalText(bench.w.bri) + " degrees, crystallite size " +
-          generalText(bench.w.crsz) + " A",
+      geometryComment(rec),
+      "instrumental broadening " + generalText(options.bri) + " degrees, crystallite size " +
+          generalText(options.crsz) + " A",
   };
   Outputs outputs;
-  outputs.stage(target, xyText(comments, bench.w.tthgrid, bench.w.powprof));
-  if (image) outputs.stage(args.text("--image"), ringImage);
-  if (args.has("--png"))
-    outputs.stage(args.text("--png"), modelPng(bench.w.modimg, session.rec(), args));
+  outputs.stage(target, xyText(comments, profile.tthgrid, profile.powprof));
+  if (image) outputs.stage(args.text("--image"), diffraction::textImageText(ring));
+  if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(ring, session.rec(), args));
   outputs.commit();
-  printWarnings(dialogs, io.err);
+  for (const std::string& w : warnings) io.err << "velmor: warning: " << w << '\n';
+  printWarnings(session.screen.dialogs, io.err);
 }
 
 }  // namespace velmor::batch

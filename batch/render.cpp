@@ -6,6 +6,7 @@
 #include "batch/imagefile.hpp"
 #include "batch/outputs.hpp"
 #include "batch/png.hpp"
+#include "batch/progressline.hpp"
 #include "batch/session.hpp"
 #include "common/numbers.hpp"
 #include "imageview/render.hpp"
@@ -15,9 +16,9 @@ namespace velmor::batch {
 void render(const Arguments& args, Io& io) {
   const std::string& image = args.operand("IMAGE");
   const std::string target = args.text("-o", std::filesystem::path(image).stem().string() + ".png");
-  for (const char* option : {"--style", "--points"})
-    if (args.has(option)) strictNumber(args.text(option), option);
+  checkPictureOptions(args);
   const experiment::StartupState start = settings(args, io.dataFolder);
+  checkMemory(args, imageview::renderBytes(start.rec), start.rec);
   ImageFile file;
   {
     ProgressLine line;

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "common/error.hpp"
+#include "common/memory.hpp"
+#include "common/numbers.hpp"
 #include "experiment/configfile.hpp"
 
 namespace velmor::batch {
@@ -43,6 +45,16 @@ experiment::StartupState settings(const Arguments& args, const std::string& defa
 Session::Session(const Arguments& args, const std::string& defaultDataFolder)
     : dataFolder(args.text("--data", defaultDataFolder)),
       start(settings(args, defaultDataFolder)) {}
+
+void checkMemory(const Arguments& args, std::uint64_t bytes,
+                 const experiment::Instrument& instrument) {
+  try {
+    velmor::checkMemory(bytes, "an image of " + generalText(instrument.xexpmax) + " x " +
+                                   generalText(instrument.yexpmax) + " pixels");
+  } catch (const Error& e) {
+    throw Error(e.message(), args.text("--config"));
+  }
+}
 
 std::string bundledDataFolder() {
   std::error_code ec;

@@ -3,6 +3,7 @@
 // override single settings (--lambda, --upper-half).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "batch/arguments.hpp"
@@ -27,6 +28,11 @@ struct Session {
 
   experiment::Experiment& rec() { return start.rec; }
 };
+
+// Refuses a job of `bytes` the machine cannot hold, before it allocates: Error naming the
+// detector's size and the configuration file (--config) that set it.
+void checkMemory(const Arguments& args, std::uint64_t bytes,
+                 const experiment::Instrument& instrument);
 
 // The data folder beside the program: <dir>/../data for <dir>/velmor, else <dir>/data.
 std::string bundledDataFolder();

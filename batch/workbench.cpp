@@ -1,11 +1,10 @@
 #include "batch/workbench.hpp"
 
-#include <filesystem>
+#include <cmath>
 
 #include "common/error.hpp"
-#include "common/textfile.hpp"
 #include "crystal/cellfile.hpp"
-#include "diffraction/powder.hpp"
+#include "diffraction/redresip.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -20,7 +19,10 @@ void setBox(diffraction::HklFields& hkl, const std::string& text) {
   }
   if (axes.size() != 3 || ends.size() != 6)
     throw UsageError("--box takes H1:H2,K1:K2,L1:L2, not '" + text + "'");
-  for (const std::string& end : ends) strictNumber(end, "--box");
+  for (const std::string& end : ends)
+    if (std::abs(strictNumber(end, "--box")) > maxBoxIndex)
+      throw UsageError("--box takes indices from -" + std::to_string(maxBoxIndex) + " to " +
+                       std::to_string(maxBoxIndex) + ", not '" + end + "'");
   hkl.h1txt = ends[0];
   hkl.h2txt = ends[1];
   hkl.k1txt = ends[2];
@@ -34,7 +36,6 @@ void setBox(diffraction::HklFields& hkl, const std::string& text) {
 Workbench::Workbench(Session& session, const Arguments& args)
     : polefigr(session.rec(), session.screen.dialogs, session.screen.picker, pictask_),
       session_(session),
-      work_(session.dataFolder),
       handoff_(w.cell, session.rec()),
       uncell_({handoff_, polefigr, view_}) {
   if (args.has("--box")) setBox(w.hkl, args.text("--box"));
@@ -62,17 +63,6 @@ void Workbench::loadCell(const std::string& path) {
     throw Error(dialogs.last("The crystal could not be handed over"),
                 path.empty() ? session_.dataFolder : path);
   cellFile_ = path;
-  session_.rec().symdir = work_.path();
-}
-
-std::string Workbench::written(const std::string& name, const std::string& missing) const {
-  const std::string path = work_.file(name);
-  if (!std::filesystem::exists(path)) throw Error(session_.screen.dialogs.last(missing), cellFile_);
-  return readWholeFile(path);
-}
-
-diffraction::RedresipLinks Workbench::links() {
-  return {session_.rec(), session_.start.shared, cut1d_, model_, picprogr_};
 }
 
 }  // namespace velmor::batch

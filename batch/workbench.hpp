@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "batch/outputs.hpp"
 #include "batch/session.hpp"
 #include "crystal/uncell.hpp"
 #include "diffraction/cellhandoff.hpp"
@@ -14,15 +13,15 @@
 
 namespace velmor::batch {
 
-// The commands read the profiles from the cores' state, not from the hand-over.
-using profile::IgnoredProfile;
+// The largest |index| --box takes (the help states it): the work and memory of a run grow
+// with the box's volume.
+inline constexpr int maxBoxIndex = 100;
 
 // What the outputs name as the crystal when no cell file is given.
 inline constexpr const char* startUpCrystal = "the start-up crystal";
 
 class Workbench {
-  // Drawing areas first: the pole-figure model holds its strip from construction.
-  BatchCanvas picprogr_{100, 10};
+  // The pole-figure model holds its strip from construction.
   BatchCanvas pictask_{300, 17};
 
  public:
@@ -32,13 +31,7 @@ class Workbench {
   // Loads the cell file and hands the crystal over; throws Error naming the file (and
   // line) when it cannot be read or committed, or the data files the hand-over reads.
   // Without a path it commits the Cell window's start-up crystal (platinum) as Ok does.
-  // From then on the cores' data folder (symdir) is the work folder.
   void loadCell(const std::string& path);
-  // The text of a file the cores wrote into the work folder; Error with the last message
-  // shown (or `missing`) when they wrote none.
-  std::string written(const std::string& name, const std::string& missing) const;
-  // The links of the diffraction calculations, with `symdir` as their data folder.
-  diffraction::RedresipLinks links();
   const crystal::Crystal& crystal() const { return uncell_.committed; }
   // The cell file, or startUpCrystal.
   std::string crystalName() const { return cellFile_.empty() ? startUpCrystal : cellFile_; }
@@ -50,18 +43,11 @@ class Workbench {
   struct NoView : crystal::OrientationReceiver {
     void calcresip(float, float, float, float, float, float, float, float, float) override {}
   };
-  struct ModelPath : imageview::ModelReceiver {
-    void loadModel(const std::string&) override {}
-    void showModel(const Image&, const std::string&) override {}
-  };
 
   Session& session_;
-  WorkFolder work_;
   diffraction::CellHandoff handoff_;
   NoView view_;
   crystal::Uncell uncell_;
-  IgnoredProfile cut1d_;
-  ModelPath model_;
   std::string cellFile_;
 };
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,25 +63,106 @@ std::size_t InputFile::read(char* to, std::size_t size) {
   return got;
 }
 
-AtomicOutputFile::AtomicOutputFile(std::string path)
-    : path_(std::move(path)), temporary_(path_ + ".tmp" + std::to_string(::getpid())) {
-  file_ = std::fopen(temporary_.c_str(), "wb");
-  if (file_ == nullptr) throw Error("Cannot write the file: " + systemReason(), path_);
+namespace {
+
+// The descriptor an output path names directly: "-" and /dev/stdout are 1, /dev/stderr is
+// 2, /dev/fd/N and /proc/self/fd/N are N; -1 for any other path.
+int namedDescriptor(std::string_view path) {
+  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(prefix) || path.size() == prefix.size()) continue;
+    int fd = 0;
+    for (char c : path.substr(prefix.size())) {
+      if (c < '0' || c > '9' || fd > 100000) return -1;
+      fd = fd * 10 + (c - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
+// path with every symbolic link of its last component followed (as open() would); a
+// dangling link gives the file it names. Names an open descriptor's path on the way.
+std::string followLinks(std::string path) {
+  for (int hops = 0; hops < 40 && namedDescriptor(path) < 0; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t size = ::readlink(path.c_str(), link.data(), link.size());
+    if (size < 0 || static_cast<std::size_t>(size) >= link.size()) return path;
+    link.resize(static_cast<std::size_t>(size));
+    const std::filesystem::path next(link);
+    path = next.is_absolute() ? link : (std::filesystem::path(path).parent_path() / next).string();
+  }
+  return path;
+}
+
+}  // namespace
+
+AtomicOutputFile::AtomicOutputFile(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) throw Error("Cannot write the file: the file name is empty", path_);
+  target_ = followLinks(path_);
+  int fd = -1;
+  if (const int named = namedDescriptor(target_); named >= 0) {
+    direct_ = true;
+    fd = ::fcntl(named, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw Error("Cannot write the file: " + systemReason(), path_);
+  } else {
+    struct stat info {};
+    const bool exists = ::stat(target_.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+      throw Error("Cannot write the file: it is a folder", path_);
+    if (exists && !S_ISREG(info.st_mode)) {
+      // A device or FIFO cannot be replaced; it takes the bytes as they come.
+      direct_ = true;
+      fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) throw Error("Cannot write the file: " + systemReason(), path_);
+    } else {
+      temporary_ = target_;
+      temporary_.append(".tmp").append(std::to_string(::getpid()));
+      const std::filesystem::path parent = std::filesystem::path(target_).parent_path();
+      const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
+      // The anonymous file is named through /proc at finish(): without /proc, a named one.
+      if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      else
+        errno = EOPNOTSUPP;
+      if (fd >= 0) {
+        fd_ = fd;
+      } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        // No anonymous files here: a named temporary, removed again unless committed.
+        named_ = true;
+        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      }
+      if (fd < 0) throw Error("Cannot write the file: " + systemReason(), path_);
+    }
+  }
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const std::string reason = systemReason();
+    ::close(fd);
+    discard();
+    throw Error("Cannot write the file: " + reason, path_);
+  }
   buffer_.reset(new char[writeBuffer]);
   std::setvbuf(file_, buffer_.get(), _IOFBF, writeBuffer);
 }
 
 AtomicOutputFile::~AtomicOutputFile() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    std::remove(temporary_.c_str());
-  }
+  if (file_ != nullptr) std::fclose(file_);
+  discard();
+}
+
+void AtomicOutputFile::discard() {
+  if (named_) ::unlink(temporary_.c_str());
+  named_ = false;
 }
 
 void AtomicOutputFile::fail(const std::string& reason) {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  std::remove(temporary_.c_str());
+  discard();
   throw Error("Cannot write the file: " + reason, path_);
 }
 
@@ -89,20 +170,37 @@ void AtomicOutputFile::write(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(systemReason());
 }
 
-void AtomicOutputFile::commit() {
+void AtomicOutputFile::finish() {
+  if (std::fflush(file_) != 0) fail(systemReason());
+  if (fd_ >= 0) {
+    // The anonymous file gets its name only now, complete; linkat cannot replace, so
+    // publish() renames it over the target.
+    ::unlink(temporary_.c_str());
+    std::string self = "/proc/self/fd/";
+    self.append(std::to_string(fd_));
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      fail(systemReason());
+    named_ = true;
+  }
   std::FILE* file = file_;
   file_ = nullptr;
-  if (std::fclose(file) != 0) {
+  if (std::fclose(file) != 0) fail(systemReason());
+  finished_ = true;
+}
+
+void AtomicOutputFile::publish() {
+  if (direct_) return;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const std::string reason = systemReason();
-    std::remove(temporary_.c_str());
+    discard();
     throw Error("Cannot write the file: " + reason, path_);
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary_, path_, ec);
-  if (ec) {
-    std::remove(temporary_.c_str());
-    throw Error("Cannot write the file: " + ec.message(), path_);
-  }
+  named_ = false;
+}
+
+void AtomicOutputFile::commit() {
+  finish();
+  publish();
 }
 
 }  // namespace velmor

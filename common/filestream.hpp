@@ -35,23 +35,48 @@ class InputFile {
   std::FILE* file_ = nullptr;
 };
 
+// A file written whole or not at all. A regular file (new or replaced) is written into an
+// anonymous temporary file beside it (O_TMPFILE; where the file system has none, a
+// temporary named path.tmp<pid>) that is given a name and renamed over it only once it is
+// complete, so a killed writer leaves nothing. A symbolic link is followed and its final
+// target replaced. What cannot be replaced, a device or a FIFO, is written directly, and
+// so are "-" (standard output) and the open descriptors /dev/stdout, /dev/stderr and
+// /dev/fd/N.
 class AtomicOutputFile {
  public:
-  // Opens a temporary file beside path; throws Error naming path when it cannot.
+  // Opens the temporary file or the direct target; throws Error naming path when it
+  // cannot, when path is empty or names a folder.
   explicit AtomicOutputFile(std::string path);
-  // Without commit() the temporary file is removed and path stays as it was.
+  // Without commit() the temporary file goes and path stays as it was.
   ~AtomicOutputFile();
   AtomicOutputFile(const AtomicOutputFile&) = delete;
   AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
   void write(std::string_view bytes);
-  // Closes the temporary file and renames it to path; throws Error on a failure.
+  // finish(), then publish(); throws Error on a failure.
   void commit();
+  // Completes the file and gives the temporary its name beside the target (temporary());
+  // throws Error on a failure, removing the temporary.
+  void finish();
+  // Renames the finished temporary to the target; throws Error on a failure.
+  void publish();
+
+  // Whether the target is written directly, without a temporary.
+  bool direct() const { return direct_; }
+  // The temporary's name, once it has one (empty for an anonymous temporary before
+  // finish() and for a direct target).
+  const std::string& temporary() const { return named_ ? temporary_ : none_; }
 
  private:
   void fail(const std::string& reason);
+  void discard();
 
-  std::string path_, temporary_;
+  std::string path_;       // as given, for messages
+  std::string target_;     // the file replaced: path with its links followed
+  std::string temporary_;  // target_.tmp<pid>
+  std::string none_;
+  bool direct_ = false, named_ = false, finished_ = false;
+  int fd_ = -1;  // an anonymous temporary's descriptor, for linking it at finish()
   std::unique_ptr<char[]> buffer_;
   std::FILE* file_ = nullptr;
 };

@@ -6,10 +6,10 @@
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/peak.hpp"
+#include "diffraction/powderpattern.hpp"
 #include "diffraction/ringimage.hpp"
-#include "diffraction/strfact.hpp"
 #include "diffraction/textimage.hpp"
-#include "platform/progress.hpp"
+#include "platform/stripprogress.hpp"
 
 namespace velmor::diffraction {
 namespace {
@@ -42,20 +42,29 @@ void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax
 void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
   const experiment::Experiment& rec = links.rec;
   showScan(w.hkl);
-  const ScanBox box = readBox(w.hkl);
+  PowderOptions options;
+  options.box = readBox(w.hkl);
+  options.bri = w.bri;
+  options.crsz = w.crsz;
+  options.dataFolder = rec.symdir;
   if (!w.cell.cellok) {
     screen.dialogs.message("No Cell");
     return;
   }
-  if (box.reversed()) screen.dialogs.message("Ambiguos HKL parameters");
-  if (rec.lamb == 0 || w.crsz == 0) {
-    screen.dialogs.message(rec.lamb == 0 ? zeroWavelengthMessage : zeroSizeMessage);
+  if (options.box.reversed()) screen.dialogs.message(reversedBoxWarning);
+  if (const auto refused = powderRefusal(w.cell, rec, w.crsz)) {
+    screen.dialogs.message(*refused);
     return;
   }
-  celmetr(w.cell, rec.symdir);
+  PowderProfile computed;
+  {
+    platform::StripProgress strip(screen.status, links.picprogr);
+    computed = computePowderProfile(w.cell, rec, options, strip.progress());
+  }
+  w.cell = std::move(computed.cell);
   w.npts = gridPoints;
-  w.tthgrid = makeTthgrid();
-  w.powprof.assign(gridPoints, 1.0f);
+  w.tthgrid = std::move(computed.tthgrid);
+  w.powprof = std::move(computed.powprof);
 
   links.cut1d.arnewmod(gridPoints);
   if (links.cut1d.imgpnt() == "arc") {
@@ -64,20 +73,6 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
     links.cut1d.asng(1, 0, 0);
     links.cut1d.asng(2, 0, 0);
     links.cut1d.asngend("pwd");
-  }
-
-  platform::startProgress(links.picprogr, box.h1, box.h2);
-  const std::vector<float> ks = boxValues(box.k1, box.k2);
-  const std::vector<float> ls = boxValues(box.l1, box.l2);
-  for (float h : boxValues(box.h1, box.h2)) {
-    platform::showProgress(links.picprogr, box.h1, h, platform::paletteColour(4));
-    for (float k : ks) {
-      for (float l : ls) {
-        const StructureFactor sf = strfact(w.cell, rec.lamb, h, k, l);
-        sumpic(w, rec, static_cast<float>(static_cast<double>(sf.tth) * 180 / pi),
-               static_cast<float>(static_cast<double>(sf.f2) * sf.lp));
-      }
-    }
   }
   links.picprogr.clear();
   handProfile(w, links.cut1d);

@@ -2,9 +2,11 @@
 // equivalents included, broadened into a pseudo-Voigt peak on the 9000-point grid over a
 // flat background of 1; the profile goes to the profile window and, when the user asks
 // "2D Detector Model ?", is wrapped around the beam centre into a ring image, written as
-// xrd3d.dat in the data folder and loaded into the Model window.
+// xrd3d.dat in the data folder and loaded into the Model window. The computations are
+// powderpattern's; this is the window's path around them.
 #pragma once
 
+#include "diffraction/powderpattern.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/strfact.hpp"
 #include "platform/screen.hpp"
@@ -20,10 +22,5 @@ void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax
 // by zero. Throws Error when f_d_atm.dat cannot be read (nothing changed then) or when
 // xrd3d.dat cannot be written or loaded.
 void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
-
-// Messages of the refusals above (the wavelength's is strfact's).
-inline constexpr const char* zeroSizeMessage = "Cryst Size is 0: give the crystallite size";
-inline constexpr const char* zeroScaleMessage =
-    "Pixel Per mm is 0: set the detector diameter in the Configuration window";
 
 }  // namespace velmor::diffraction

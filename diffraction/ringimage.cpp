@@ -107,24 +107,43 @@ void forEachColumn(int xsize, const Progress& progress, const std::function<void
       });
 }
 
-Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
-                std::span<const float> powprof, platform::StatusLine& status,
-                platform::Canvas& strip, int threads) {
+namespace {
+
+// The ring image with forColumns(xsize, column) running the columns.
+template <class ForColumns>
+Image paintRings(const experiment::Instrument& rec, bool upHalf, std::span<const float> tthgrid,
+                 std::span<const float> powprof, const ForColumns& forColumns) {
   Image image = Image(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
   const DetectorDisc disc(rec, upHalf);
   const RingIndex rings(disc, tthgrid);
-  forEachColumn(
-      image.xsize(), status, strip,
-      [&](int x) {
-        std::size_t last = 0;
-        for (int y = 1; y <= image.ysize(); ++y) {
-          const float d2 = disc.distance2(x, y);
-          if (!disc.covers(y, d2)) continue;
-          image.at(x, y) = powprof[rings.index(d2, last) - 1];
-        }
-      },
-      threads);
+  forColumns(image.xsize(), [&](int x) {
+    std::size_t last = 0;
+    for (int y = 1; y <= image.ysize(); ++y) {
+      const float d2 = disc.distance2(x, y);
+      if (!disc.covers(y, d2)) continue;
+      image.at(x, y) = powprof[rings.index(d2, last) - 1];
+    }
+  });
   return image;
+}
+
+}  // namespace
+
+Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
+                std::span<const float> powprof, platform::StatusLine& status,
+                platform::Canvas& strip, int threads) {
+  return paintRings(rec, upHalf, tthgrid, powprof,
+                    [&](int xsize, const std::function<void(int x)>& column) {
+                      forEachColumn(xsize, status, strip, column, threads);
+                    });
+}
+
+Image ringImage(const experiment::Instrument& rec, bool upHalf, std::span<const float> tthgrid,
+                std::span<const float> powprof, const Progress& progress, int threads) {
+  return paintRings(rec, upHalf, tthgrid, powprof,
+                    [&](int xsize, const std::function<void(int x)>& column) {
+                      forEachColumn(xsize, progress, column, threads);
+                    });
 }
 
 }  // namespace velmor::diffraction

@@ -73,5 +73,9 @@ void forEachColumn(int xsize, const Progress& progress, const std::function<void
 Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
                 std::span<const float> powprof, platform::StatusLine& status,
                 platform::Canvas& strip, int threads = pixelThreads());
+// The same reporting to progress as forEachColumn does.
+Image ringImage(const experiment::Instrument& rec, bool upHalf, std::span<const float> tthgrid,
+                std::span<const float> powprof, const Progress& progress,
+                int threads = pixelThreads());
 
 }  // namespace velmor::diffraction

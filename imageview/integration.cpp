@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/memory.hpp"
 #include "common/numbers.hpp"
 #include "imageview/ringangle.hpp"
 
@@ -31,47 +32,76 @@ int integrationBins(const Image& image, const experiment::Instrument& instrument
 RingIntegrator::RingIntegrator(int xsize, int ysize, const experiment::Instrument& instrument)
     : instrument_(instrument),
       n_(binCount(xsize, ysize, instrument)),
-      sums_(static_cast<std::size_t>(n_) + 2, 0.0),
+      hi_(std::int64_t{n_} + 1),
       dx2_(static_cast<std::size_t>(std::max(xsize, 0))),
       bins_(dx2_.size()) {
   for (std::size_t x = 0; x < dx2_.size(); ++x) {
     const double dx = double(x) + 1 - double(instrument.xc);
     dx2_[x] = dx * dx;
   }
+  // The squared distances are sums of a column's and a row's term, so the nearest and
+  // farthest pixels come from the least and greatest of each, rounded as addRow rounds.
+  if (!dx2_.empty() && ysize > 0 && std::isfinite(instrument.xc) && std::isfinite(instrument.yc)) {
+    const auto [dxLeast, dxMost] = std::minmax_element(dx2_.begin(), dx2_.end());
+    double dyLeast = dy2(1), dyMost = dyLeast;
+    for (int y = 2; y <= ysize; ++y) {
+      dyLeast = std::min(dyLeast, dy2(y));
+      dyMost = std::max(dyMost, dy2(y));
+    }
+    const double beyond = double(n_) + 1;
+    lo_ = std::max<std::int64_t>(std::int64_t(std::min(beyond, std::sqrt(*dxLeast + dyLeast))), 1);
+    hi_ = std::max<std::int64_t>(std::int64_t(std::min(beyond, std::sqrt(*dxMost + dyMost))), 1);
+  }
+  sums_.assign(static_cast<std::size_t>(hi_ - lo_) + 1, 0.0);
+}
+
+double RingIntegrator::dy2(int y) const {
+  float dyf = static_cast<float>(y - double(instrument_.yc));
+  if (dyf == 0.0f) dyf = 1e-8f;
+  return double(dyf) * dyf;
 }
 
 void RingIntegrator::addRow(int y, const float* row) {
   const std::size_t columns = dx2_.size();
-  const double beyond = n_ + 1;
-  float dyf = static_cast<float>(y - double(instrument_.yc));
-  if (dyf == 0.0f) dyf = 1e-8f;
-  const double dy2 = double(dyf) * dyf;
+  const double beyond = double(n_) + 1;
+  const double dy2 = this->dy2(y);
   for (std::size_t x = 0; x < columns; ++x) {
     // Distances are never negative, so truncation is the floor; a centre that is not a
     // number puts every pixel beyond the last bin.
     const double r = std::min(beyond, std::sqrt(dx2_[x] + dy2));
-    bins_[x] = std::max(static_cast<int>(r), 1);
+    bins_[x] = static_cast<int>(std::max<std::int64_t>(std::int64_t(r), 1) - lo_);
   }
   for (std::size_t x = 0; x < columns; ++x) sums_[bins_[x]] += row[x];
 }
 
 IntegrationProfile RingIntegrator::profile(const IntegrationOptions& options) const {
-  const int n = n_;
+  const std::int64_t n = n_;
   IntegrationProfile profile;
-  profile.value.assign(static_cast<std::size_t>(n), 0.0f);
-  profile.twoTheta.resize(static_cast<std::size_t>(n));
+  const std::int64_t first = std::min(lo_, n + 1);
+  profile.first = first;
+  const auto count = static_cast<std::size_t>(n + 1 - first);
+  profile.value.assign(count, 0.0f);
+  profile.twoTheta.resize(count);
   float peak = 1.0f;
-  for (int b = 1; b <= n; ++b) {
-    profile.value[b - 1] = static_cast<float>(sums_[b]);
-    peak = std::max(peak, profile.value[b - 1]);
+  for (std::int64_t b = first; b <= std::min(n, hi_); ++b) {
+    profile.value[b - first] = static_cast<float>(sums_[b - lo_]);
+    peak = std::max(peak, profile.value[b - first]);
   }
   const double f = peak > largestSum ? largestSum / peak : 1.0;
-  for (int pos = 1; pos <= n; ++pos) {
-    float& value = profile.value[pos - 1];
-    value = static_cast<float>(options.perRadius ? value * f / pos : value * f);
-    profile.twoTheta[pos - 1] = ringTwoTheta(pos, instrument_);
+  for (std::int64_t pos = first; pos <= n; ++pos) {
+    float& value = profile.value[pos - first];
+    value = static_cast<float>(options.perRadius ? value * f / double(pos) : value * f);
+    profile.twoTheta[pos - first] = ringTwoTheta(double(pos), instrument_);
   }
   return profile;
+}
+
+std::uint64_t integrationBytes(const experiment::Instrument& instrument) {
+  // A row, its squared column distances and bins; the rings a row can reach at most.
+  const std::uint64_t columns = detectorPixels(instrument.xexpmax, 1);
+  const std::uint64_t rows = detectorPixels(1, instrument.yexpmax);
+  return columns * (sizeof(float) + sizeof(double) + sizeof(int)) +
+         (columns + rows + 2) * (sizeof(double) + 2 * sizeof(float));
 }
 
 IntegrationProfile integrateRings(const Image& image, const experiment::Instrument& instrument,
@@ -82,7 +112,15 @@ IntegrationProfile integrateRings(const Image& image, const experiment::Instrume
     rings.addRow(y, image.row(y));
     if (y % 100 == 0) progress.report("integr ", 0.0, double(y) / rows, 1.0);
   }
-  return rings.profile(options);
+  IntegrationProfile profile = rings.profile(options);
+  // The window shows every ring from 1: the ones no pixel reaches are empty.
+  const auto missing = static_cast<std::size_t>(profile.first - 1);
+  profile.value.insert(profile.value.begin(), missing, 0.0f);
+  std::vector<float> angles(missing);
+  for (std::size_t i = 0; i < missing; ++i) angles[i] = ringTwoTheta(double(i) + 1, instrument);
+  profile.twoTheta.insert(profile.twoTheta.begin(), angles.begin(), angles.end());
+  profile.first = 1;
+  return profile;
 }
 
 }  // namespace velmor::imageview

@@ -4,6 +4,7 @@
 // corners) are left out. The largest ring sum is brought down to 6,000,000.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "common/image.hpp"
@@ -17,32 +18,42 @@ struct IntegrationOptions {
   bool perRadius = false;
 };
 
-// Ring r (1..n) at index r − 1: its scaled sum and its 2θ in radians.
+// Ring first + i at index i: its scaled sum and its 2θ in radians.
 struct IntegrationProfile {
   std::vector<float> value;
   std::vector<float> twoTheta;
+  std::int64_t first = 1;
 };
 
 // Number of rings n for the image's size and the instrument's beam centre.
 int integrationBins(const Image& image, const experiment::Instrument& instrument);
 
-// The integration a row at a time, for images read without keeping them.
+// The integration a row at a time, for images read without keeping them. It holds only
+// the rings its pixels reach, so that a beam centre far off the detector costs no more
+// than one on it.
 class RingIntegrator {
  public:
   RingIntegrator(int xsize, int ysize, const experiment::Instrument& instrument);
   // Adds row y (1..Y, in any order) of xsize pixels.
   void addRow(int y, const float* row);
+  // Rings from the innermost any pixel reaches (1 for a centre on the detector) to n.
   IntegrationProfile profile(const IntegrationOptions& options = {}) const;
 
  private:
+  double dy2(int y) const;
+
   experiment::Instrument instrument_;
   int n_;
-  std::vector<double> sums_;  // rings 1..n in cells 1..n; n + 1 holds the corners
+  std::int64_t lo_ = 1, hi_;  // the rings pixels reach, n + 1 standing for the corners
+  std::vector<double> sums_;  // rings lo..hi in cells 0..hi − lo
   std::vector<double> dx2_;
   std::vector<int> bins_;
 };
 
-// Reports ("integr ", 0, y / Y, 1) after every 100th row y.
+// Bytes a RingIntegrator for the instrument's detector holds, with one row of pixels.
+std::uint64_t integrationBytes(const experiment::Instrument& instrument);
+
+// Rings 1..n. Reports ("integr ", 0, y / Y, 1) after every 100th row y.
 IntegrationProfile integrateRings(const Image& image, const experiment::Instrument& instrument,
                                   const IntegrationOptions& options = {},
                                   const Progress& progress = {});

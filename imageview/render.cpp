@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/memory.hpp"
 #include "common/numbers.hpp"
 #include "imageview/imagegrid.hpp"
 #include "imageview/painting.hpp"
@@ -21,6 +22,10 @@ class PixelCanvas : public platform::RasterCanvas {
 };
 
 }  // namespace
+
+std::uint64_t renderBytes(const experiment::Instrument& instrument) {
+  return detectorPixels(instrument.xexpmax, instrument.yexpmax) * 3 * sizeof(std::uint32_t);
+}
 
 RenderedImage renderImage(const Image& image, const experiment::Instrument& instrument,
                           const RenderOptions& options) {

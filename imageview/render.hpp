@@ -30,6 +30,10 @@ struct RenderedImage {
   }
 };
 
+// Bytes a render of the instrument's detector holds at its peak: the image, the picture
+// and its encoded copy.
+std::uint64_t renderBytes(const experiment::Instrument& instrument);
+
 RenderedImage renderImage(const Image& image, const experiment::Instrument& instrument,
                           const RenderOptions& options = {});
 

@@ -1,6 +1,7 @@
 #include "textured/texturedmodel.hpp"
 
 #include "common/error.hpp"
+#include "common/memory.hpp"
 #include "common/numbers.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/peak.hpp"
@@ -24,6 +25,11 @@ void checkTexturedInputs(const diffraction::CrystalState& cell,
   if (instrument.lamb == 0) throw Error(diffraction::zeroWavelengthMessage);
   if (options.crsz == 0) throw Error(diffraction::zeroSizeMessage);
   if (instrument.picmil == 0) throw Error(diffraction::zeroScaleMessage);
+}
+
+std::uint64_t texturedImageBytes(const experiment::Instrument& instrument) {
+  return detectorPixels(instrument.xexpmax, instrument.yexpmax) *
+         (2 * sizeof(float) + textPixelBytes);
 }
 
 TexturedModel computeTexturedImage(const diffraction::CrystalState& cell,

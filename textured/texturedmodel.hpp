@@ -7,6 +7,7 @@
 // so that it may run on a worker thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ struct TexturedModel {
 // scale of 0.
 void checkTexturedInputs(const diffraction::CrystalState& cell,
                          const experiment::Instrument& instrument, const TextureOptions& options);
+
+// Bytes a run for the instrument's detector holds at its peak besides the profiles: the
+// image, its painted picture and its text file.
+std::uint64_t texturedImageBytes(const experiment::Instrument& instrument);
 
 // Throws velmor::Error with the window's message without a crystal ("No Cell"), for a
 // reversed box ("Ambiguos HKL parameters") and for a wavelength, crystallite size or pixel

@@ -105,7 +105,7 @@ struct Core {
     void calcresip(float, float, float, float, float, float, float, float, float) override {}
   } view;
   crystal::Uncell uncell{{handoff, polefigr, view}};
-  IgnoredProfile cut1d;
+  profile::IgnoredProfile cut1d;
   struct : imageview::ModelReceiver {
     void loadModel(const std::string&) override {}
     void showModel(const Image&, const std::string&) override {}
@@ -143,6 +143,18 @@ std::pair<int, int> pngSize(const std::string& path) {
     return v;
   };
   return {word(16), word(20)};
+}
+
+// The small configuration with the values of some labels replaced, written into folder.
+std::string configWith(const Folder& folder, const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string text = readWholeFile(config);
+  for (const auto& [label, value] : values) {
+    const std::size_t at = text.find(label + "\r\n") + label.size() + 2;
+    text.replace(at, text.find("\r\n", at) - at, " " + value);
+  }
+  writeFileAtomically(folder.file(name), text);
+  return folder.file(name);
 }
 
 TEST(BatchLines, WritesTheWindowsReflectionList) {
@@ -353,7 +365,11 @@ TEST(BatchCentre, FindsTheCentreOfRingPoints) {
 }
 
 TEST(BatchErrors, StatusAndOneLineNamingTheFault) {
-  Folder out;
+  Folder out, in;
+  const std::string huge = configWith(
+      in, "huge.cfg", {{"Xmax", "1000000"}, {"Ymax", "1000000"}, {"Detector Diameter", "1000000"}});
+  const std::string hugeMessage =
+      "velmor: " + huge + ": Not enough memory for an image of 1000000 x 1000000 pixels";
   const std::string missing = out.file("missing.cel");
   const std::string wrong = fixtures + "/wrong_header.cel";
   struct Case {
@@ -405,6 +421,43 @@ TEST(BatchErrors, StatusAndOneLineNamingTheFault) {
        {"powder", cell, "--config", config, "-o", out.file("p"), "--image", out.file("p")},
        2,
        "velmor powder: two outputs would be the same file " + out.file("p")},
+      {"box beyond the bound",
+       {"lines", cell, "--box", "-1000000:1000000,-3:3,-3:3"},
+       2,
+       "velmor lines: --box takes indices from -100 to 100, not '-1000000'"},
+      {"box just beyond the bound",
+       {"powder", cell, "--box", "-3:3,-3:3,0:100.5"},
+       2,
+       "velmor powder: --box takes indices from -100 to 100, not '100.5'"},
+      {"style 0",
+       {"render", missing, "--style", "0"},
+       2,
+       "velmor render: --style takes a style from 1 to 16, not '0'"},
+      {"style 17",
+       {"render", missing, "--style", "17"},
+       2,
+       "velmor render: --style takes a style from 1 to 16, not '17'"},
+      {"style of the powder picture",
+       {"powder", cell, "--style", "-1"},
+       2,
+       "velmor powder: --style takes a style from 1 to 16, not '-1'"},
+      {"style of the model picture",
+       {"model", cell, "--style", "abc"},
+       2,
+       "velmor model: --style needs a number, not 'abc'"},
+      {"empty output name",
+       {"lines", cell, "-o", ""},
+       2,
+       "velmor lines: an output file name is empty"},
+      {"model beyond the memory",
+       {"model", "--config", huge, "-o", out.file("m.dat")},
+       1,
+       hugeMessage},
+      {"ring image beyond the memory",
+       {"powder", "--config", huge, "-o", out.file("p.xy"), "--image", out.file("r.dat")},
+       1,
+       hugeMessage},
+      {"render beyond the memory", {"render", missing, "--config", huge}, 1, hugeMessage},
       {"too few points",
        {"centre", "--points", "1,1 2,2"},
        2,
@@ -433,7 +486,12 @@ TEST(BatchErrors, StatusAndOneLineNamingTheFault) {
   for (const Case& c : cases) {
     const Result r = velmor(c.args);
     EXPECT_EQ(r.status, c.status) << c.name;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << c.name;
+    const std::string line = r.err.substr(0, r.err.find('\n'));
+    // The memory refusals go on to say how much was needed and how much there is.
+    EXPECT_EQ(line.substr(0, c.err.size()), c.err) << c.name;
+    if (c.err != hugeMessage) {
+      EXPECT_EQ(line, c.err) << c.name;
+    }
     EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_TRUE(out.names().empty());
@@ -448,6 +506,9 @@ TEST(BatchHelp, CommandAndEachSubcommand) {
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_EQ(r.out.rfind(std::string("usage: velmor ") + command + " ", 0), 0u) << command;
     EXPECT_NE(r.out.find("--config"), std::string::npos) << command;
+    // The bound --box enforces is the one the help states.
+    const std::string bound = std::to_string(maxBoxIndex);
+    EXPECT_NE(r.out.find("indices within -" + bound + ".." + bound), std::string::npos) << command;
   }
   EXPECT_TRUE(isBatchCommand("model"));
   EXPECT_TRUE(isBatchCommand("--help"));
@@ -488,6 +549,50 @@ TEST(BatchOutputs, AFailedRunLeavesNoFileBehind) {
   EXPECT_EQ(zero.err, "velmor: " + in.file("zero.cfg") +
                           ": Lambda must be a positive wavelength in \u00c5.\n");
   EXPECT_TRUE(out.names().empty());
+}
+
+// A link keeps being a link, its target takes the output; a device takes the bytes and
+// stays a device; no temporary file is left anywhere.
+TEST(BatchOutputs, LinksAndDevicesAsTargets) {
+  Folder out;
+  fs::create_directory(out.file("real"));
+  fs::create_symlink("real/lines.dat", out.file("link.dat"));
+  Result r = velmor({"lines", cell, "-o", out.file("link.dat")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(out.file("link.dat")));
+  const std::string lines = readWholeFile(out.file("real/lines.dat"));
+  EXPECT_EQ(lines.rfind("\r\n[*]\r\n", 0), 0u);
+  r = velmor({"lines", cell, "--title", "again", "-o", out.file("link.dat")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readWholeFile(out.file("real/lines.dat")).rfind("again\r\n", 0), 0u);
+
+  r = velmor(
+      {"powder", cell, "--config", config, "-o", "/dev/null", "--image", out.file("ring.dat")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(out.names(), (std::vector<std::string>{"link.dat", "real", "ring.dat"}));
+  EXPECT_EQ(fs::directory_iterator(out.file("real"))->path().filename(), "lines.dat");
+}
+
+// An integration whose beam centre lies far off a 24 x 16 image lists only the rings the
+// image reaches, at once.
+TEST(BatchIntegrate, FarBeamCentreCostsNoMore) {
+  Folder in, out;
+  std::string image = "header\r\n";
+  for (int i = 0; i < 5; ++i) image += "h\r\n";
+  for (int i = 0; i < 24 * 16; ++i) image += " 1\r\n";
+  writeFileAtomically(in.file("small.asc"), image);
+  for (const char* yc : {"8", "1E+06", "1E+08"}) {
+    const std::string far = configWith(
+        in, "far.cfg",
+        {{"Xmax", "24"}, {"Ymax", "16"}, {"X Direct Beam", "12"}, {"Y Direct Beam", yc}});
+    const Result r =
+        velmor({"integrate", in.file("small.asc"), "--config", far, "-o", out.file("i.xy")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> points = pointLines(readWholeFile(out.file("i.xy")));
+    EXPECT_GT(points.size(), 10u) << yc;
+    EXPECT_LT(points.size(), 32u) << yc;
+  }
 }
 
 TEST(BatchStatusLine, ProgressOnlyOnATerminal) {
@@ -549,6 +654,7 @@ TEST(BatchProgram, RunsSubcommandsWithoutADisplay) {
        0,
        {"m.dat", "m.png"}},
       {"help", {"lines", "--help"}, 0, {}},
+      {"profile to standard output", {"powder", "--config", config, "-o", "-"}, 0, {}},
       {"mistyped command", {"modle"}, 2, {}},
       {"missing cell", {"lines", out.file("none.cel")}, 1, {}},
   };
@@ -560,6 +666,11 @@ TEST(BatchProgram, RunsSubcommandsWithoutADisplay) {
     EXPECT_EQ(out.names(), c.files) << c.name;
     if (c.status == 0 && !c.files.empty()) {
       EXPECT_EQ(pngSize(out.file("m.png")), std::make_pair(120, 120));
+    }
+    if (c.args.back() == "-") {
+      const std::string printed = readWholeFile(logs.file("stdout"));
+      EXPECT_EQ(printed.rfind("# Velmor powder profile\r\n", 0), 0u) << c.name;
+      EXPECT_EQ(pointLines(printed).size(), 9000u) << c.name;
     }
   }
 }

@@ -1,0 +1,94 @@
+// The ring integration against the sums taken pixel by pixel, with the beam centre on the
+// detector and far off it: the rings no pixel reaches are left out of the profile (and
+// cost nothing), those it reaches are the same to the bit, and the window's integration
+// still lists every ring from 1.
+#include "imageview/integration.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "imageview/ringangle.hpp"
+
+namespace velmor::imageview {
+namespace {
+
+// Each pixel's ring as the integration defines it: the floored distance from the centre,
+// the row offset rounded to 32 bits (1E-08 on the centre row), at least 1; beyond ring n,
+// n + 1.
+std::map<std::int64_t, double> pixelSums(const Image& image, const experiment::Instrument& rec,
+                                         std::int64_t n) {
+  std::map<std::int64_t, double> sums;
+  for (int y = 1; y <= image.ysize(); ++y) {
+    float dy = static_cast<float>(y - double(rec.yc));
+    if (dy == 0.0f) dy = 1e-8f;
+    for (int x = 1; x <= image.xsize(); ++x) {
+      const double dx = double(x) - double(rec.xc);
+      const double r = std::min(double(n) + 1, std::sqrt(dx * dx + double(dy) * dy));
+      sums[std::max<std::int64_t>(std::int64_t(r), 1)] += image.at(x, y);
+    }
+  }
+  return sums;
+}
+
+TEST(RingIntegration, OnlyTheRingsThePixelsReach) {
+  Image image(24, 16);
+  for (int y = 1; y <= 16; ++y)
+    for (int x = 1; x <= 24; ++x) image.at(x, y) = float((x * 7 + y * 13) % 50) + 0.5f;
+  const struct {
+    const char* name;
+    float xc, yc;
+    std::int64_t first;  // the innermost ring a pixel reaches
+  } cases[] = {{"on the detector", 12.5f, 8.25f, 1},
+               {"on a pixel", 3, 4, 1},
+               {"left of it", -40.5f, 8, 41},
+               {"far below", 12, 1e6f, 999984},
+               {"very far below", 12, 1e8f, 99999984},
+               {"far on the diagonal, beyond ring n", -1e6f, -1e6f, 1414000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    experiment::Instrument rec;
+    rec.xexpmax = 24, rec.yexpmax = 16, rec.xc = c.xc, rec.yc = c.yc;
+    rec.picmil = 0.4f, rec.disdet = 50;
+    RingIntegrator rings(24, 16, rec);
+    for (int y = 1; y <= 16; ++y) rings.addRow(y, image.row(y));
+    const IntegrationProfile profile = rings.profile();
+    const std::int64_t n = integrationBins(image, rec);
+    EXPECT_EQ(profile.first, std::min(c.first, n + 1));
+    ASSERT_EQ(profile.value.size(), static_cast<std::size_t>(n + 1 - profile.first));
+    // Never more rings than the detector's diagonal spans.
+    EXPECT_LE(profile.value.size(), 32u);
+    const std::map<std::int64_t, double> sums = pixelSums(image, rec, n);
+    for (std::size_t i = 0; i < profile.value.size(); ++i) {
+      const std::int64_t ring = profile.first + std::int64_t(i);
+      const auto it = sums.find(ring);
+      EXPECT_EQ(profile.value[i], it == sums.end() ? 0.0f : static_cast<float>(it->second))
+          << "ring " << ring;
+      EXPECT_EQ(profile.twoTheta[i], ringTwoTheta(double(ring), rec)) << "ring " << ring;
+    }
+    // The window lists rings 1..n: the same values after the empty rings.
+    if (n < 1000) {
+      const IntegrationProfile whole = integrateRings(image, rec);
+      ASSERT_EQ(whole.value.size(), static_cast<std::size_t>(n));
+      EXPECT_EQ(whole.first, 1);
+      for (std::int64_t ring = 1; ring <= n; ++ring) {
+        const float expected =
+            ring < profile.first ? 0.0f : profile.value[std::size_t(ring - profile.first)];
+        EXPECT_EQ(whole.value[std::size_t(ring - 1)], expected) << "ring " << ring;
+      }
+    }
+  }
+}
+
+TEST(RingIntegration, MemoryFollowsTheRowNotTheImage) {
+  experiment::Instrument wide, tall;
+  wide.xexpmax = 20000, wide.yexpmax = 10;
+  tall.xexpmax = 10, tall.yexpmax = 20000;
+  EXPECT_LT(integrationBytes(wide), 1'000'000u);
+  EXPECT_LT(integrationBytes(tall), 1'000'000u);
+  EXPECT_GT(integrationBytes(wide), 20000u * 16);
+}
+
+}  // namespace
+}  // namespace velmor::imageview
