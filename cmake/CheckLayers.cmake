@@ -13,9 +13,10 @@ set(layers
     "texture,imageview"
     "diffraction"
     "textured"
+    "workbench"
     "batch"
     "shell"
-    "platform/qt"
+    "platform/qt,workbench/qt"
     "crystal/gui,profile/gui,texture/gui,imageview/gui,diffraction/gui"
     "shell/gui"
     "app")

@@ -1,7 +1,7 @@
 // The experiment: the instrument every computation needs (detector size and scale,
 // distance, beam centre, wavelength) and the record the windows share, which adds the
 // view state (the data folder, the picker's last image, the image region both image views
-// show, the cell's rotation step). It belongs to the main window (Velmor10); numbers are
+// show, the cell's rotation step). The workbench model owns it; numbers are
 // 32-bit, pixels count from 1 with y growing upward.
 #pragma once
 
@@ -22,14 +22,18 @@ struct Instrument {
   float picmil = 0;      // pixels per mm: xexpmax / (2 detrad)
 };
 
-// Computations take the Instrument part; the rest is the windows' shared view state.
-struct Experiment : Instrument {
+// The windows' view state, apart from the instrument: nothing a computation needs.
+struct ViewState {
   std::string filecad;  // experimental image last chosen in the file picker
   std::string symdir;   // the data folder
   float angstp = 0;     // rotation step of the cell, radians (the Cell window sets it)
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // region shown in both image views, pixels
   float x1pr = 0, y1pr = 0, x2pr = 0, y2pr = 0;  // region before the last zoom, pixels
 };
+
+// The record the windows share: computations take its Instrument part, the windows' view
+// code its ViewState part.
+struct Experiment : Instrument, ViewState {};
 
 // The configuration window's settings that other windows read.
 struct SharedSettings {

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "common/error.hpp"
-#include "experiment/configfile.hpp"
 #include "platform/twips.hpp"
 #include "shell/picker.hpp"
 
@@ -65,13 +64,13 @@ QSize ConfigWindow::normalSize() {
   return {pixels(11730), pixels(4605)};
 }
 
-ConfigWindow::ConfigWindow(experiment::ConfigTexts& texts, experiment::Experiment& rec,
-                           experiment::SharedSettings& shared, platform::Dialogs& dialogs,
+ConfigWindow::ConfigWindow(workbench::WorkbenchSignals& model, platform::Dialogs& dialogs,
                            platform::PickerRequest& picker, QWidget* parent)
     : QWidget(parent),
-      texts_(texts),
-      rec_(rec),
-      shared_(shared),
+      bench_(model.bench()),
+      texts_(bench_.configTexts()),
+      view_(bench_.view()),
+      shared_(bench_.settings()),
       dialogs_(dialogs),
       filetxt_(new QLineEdit(QStringLiteral("Platinum_2D_XRD.asc"), this)) {
   setObjectName(QStringLiteral("configwin"));
@@ -115,6 +114,8 @@ ConfigWindow::ConfigWindow(experiment::ConfigTexts& texts, experiment::Experimen
   auto* loadBin = button(this, "cmdloadbin", "Apply -  Load    BIN", 8040, 2640, 2400);
   connect(loadBin, &QPushButton::clicked, this, [this] { emit loadRequested(true); });
 
+  connect(&model, &workbench::WorkbenchSignals::instrumentChanged, this,
+          &ConfigWindow::refreshFields);
   refreshFields();
 }
 
@@ -128,26 +129,24 @@ void ConfigWindow::refreshFields() {
 
 bool ConfigWindow::apply() {
   try {
-    experiment::applyConfig(texts_, rec_);
+    bench_.applyConfig();
   } catch (const Error& e) {
     dialogs_.message(e.what());
     return false;
   }
-  refreshFields();
   return true;
 }
 
 void ConfigWindow::cnfgsave(const std::string& filnam) {
-  experiment::cnfgsave(filnam, rec_);
+  bench_.saveConfiguration(filnam);
 }
 
 void ConfigWindow::cnfgload(const std::string& filnam) {
-  experiment::cnfgload(filnam, texts_, rec_);
-  refreshFields();
+  bench_.loadConfiguration(filnam);
 }
 
 void ConfigWindow::pascad() {
-  filetxt_->setText(QString::fromStdString(rec_.filecad));
+  filetxt_->setText(QString::fromStdString(view_.filecad));
 }
 
 bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {

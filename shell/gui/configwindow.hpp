@@ -11,6 +11,7 @@
 #include "experiment/applyconfig.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/picker.hpp"
+#include "workbench/qt/workbenchsignals.hpp"
 
 namespace velmor::shell {
 
@@ -18,9 +19,10 @@ class ConfigWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The window edits texts and applies them to rec; the check boxes are shared.
-  ConfigWindow(experiment::ConfigTexts& texts, experiment::Experiment& rec,
-               experiment::SharedSettings& shared, platform::Dialogs& dialogs,
+  // The window edits the model's configuration texts and applies them to its instrument;
+  // the check boxes are the model's settings. It shows the texts again whenever the
+  // instrument changes.
+  ConfigWindow(workbench::WorkbenchSignals& model, platform::Dialogs& dialogs,
                platform::PickerRequest& picker, QWidget* parent = nullptr);
 
   // Apply Config; a refused geometry is reported and changes nothing. True when applied.
@@ -49,8 +51,9 @@ class ConfigWindow : public QWidget {
  private:
   QLineEdit* field(const char* name) const;
 
+  workbench::Workbench& bench_;
   experiment::ConfigTexts& texts_;
-  experiment::Experiment& rec_;
+  experiment::ViewState& view_;
   experiment::SharedSettings& shared_;
   platform::Dialogs& dialogs_;
   QLineEdit* filetxt_;

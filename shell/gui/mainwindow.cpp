@@ -19,6 +19,8 @@ namespace velmor::shell {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
+      bench_(QDir::currentPath().toStdString()),
+      benchSignals_(new workbench::WorkbenchSignals(bench_, this)),
       mdi_(new QMdiArea),
       progress_(new platform::CanvasWidget(QStringLiteral("PictProgre"))),
       dialogs_(this),
@@ -49,7 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
   pickerSub->move(platform::pixels(2055), platform::pixels(2040));
   pickerSub->hide();
 
-  config_ = new ConfigWindow(state_.config, state_.rec, state_.shared, dialogs_, *picker_);
+  config_ = new ConfigWindow(*benchSignals_, dialogs_, *picker_);
   QMdiSubWindow* configSub = addChild(config_);
   configSub->installEventFilter(config_);
   configSub->resize(ConfigWindow::normalSize());
@@ -70,14 +72,14 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 void MainWindow::addImageWindows() {
-  const imageview::ImageLinks links{state_.rec,
-                                    state_.shared,
+  const imageview::ImageLinks links{bench_.record(),
+                                    bench_.settings(),
                                     screen(),
                                     *cut1d_,
                                     [this](float degrees) { cut1d_->arrays().angmax = degrees; },
                                     [this](const std::string& xc, const std::string& yc) {
-                                      state_.config.txtxc = xc;
-                                      state_.config.txtyc = yc;
+                                      bench_.configTexts().txtxc = xc;
+                                      bench_.configTexts().txtyc = yc;
                                       config_->refreshFields();
                                     }};
   hybrid_ = new imageview::HybridWindow(links);
@@ -90,12 +92,13 @@ void MainWindow::addImageWindows() {
 }
 
 void MainWindow::addCrystalWindows() {
-  redresip_ = new diffraction::RedresipWindow({state_.rec, state_.shared, screen(), *cut1d_});
+  redresip_ =
+      new diffraction::RedresipWindow({bench_.record(), bench_.settings(), screen(), *cut1d_});
   QMdiSubWindow* redresipSub = addChild(redresip_);
   redresipSub->resize(diffraction::RedresipWindow::openingSize());
   redresipSub->hide();
 
-  polefigr_ = new texture::PoleFigureWindow(state_.rec, state_.shared, screen());
+  polefigr_ = new texture::PoleFigureWindow(bench_.record(), bench_.settings(), screen());
   QMdiSubWindow* poleSub = addChild(polefigr_);
   poleSub->installEventFilter(polefigr_);
   poleSub->resize(texture::PoleFigureWindow::openingSize());
@@ -103,8 +106,8 @@ void MainWindow::addCrystalWindows() {
   poleSub->hide();
 
   recorder_ = std::make_unique<RedresipRecorder>(*redresip_);
-  uncell_ = new crystal::CellWindow({state_.rec,
-                                     state_.shared,
+  uncell_ = new crystal::CellWindow({bench_.record(),
+                                     bench_.settings(),
                                      screen(),
                                      {redresip_->cellReceiver(), *polefigr_, *redresip_},
                                      *recorder_});
@@ -119,8 +122,8 @@ void MainWindow::addCrystalWindows() {
   uncell_->setFollowingViews({&hybrid_->image()->canvas(), &redresip_->picgr()->canvas(),
                               &redresip_->picmodel()->canvas()});
   polefigr_->setTexturedModel(
-      redresip_->state(), textured_,
-      {state_.rec, state_.shared, *cut1d_, *model_, redresip_->picprogr()->canvas()});
+      redresip_->state(), bench_.texturedState(),
+      {bench_.record(), bench_.settings(), *cut1d_, *model_, redresip_->picprogr()->canvas()});
 }
 
 platform::Screen MainWindow::screen() {
@@ -188,8 +191,7 @@ void MainWindow::startUp() {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
   showMaximized();
-  state_ = experiment::startUp(QDir::currentPath().toStdString());
-  config_->refreshFields();
+  bench_.startUp(QDir::currentPath().toStdString());
   // iniwins: the picker stays hidden; every child window is shown once in the start-up
   // order, then all are minimised in that order.
   child("cdmdiag")->hide();
@@ -250,12 +252,12 @@ void MainWindow::cnfgsave(const std::string& path) {
 }
 
 void MainWindow::patternChosen(const std::string& path) {
-  state_.rec.filecad = path;
+  bench_.record().filecad = path;
   config_->pascad();
 }
 
 void MainWindow::dataFolderChosen(const std::string& path) {
-  state_.rec.symdir = path;
+  bench_.record().symdir = path;
 }
 
 }  // namespace velmor::shell

@@ -23,6 +23,8 @@
 #include "shell/windowlinks.hpp"
 #include "texture/gui/polefigurewindow.hpp"
 #include "textured/textrpol.hpp"
+#include "workbench/qt/workbenchsignals.hpp"
+#include "workbench/workbench.hpp"
 
 namespace velmor::shell {
 
@@ -40,9 +42,11 @@ class MainWindow : public QMainWindow, private PickerTargets {
   // minimised, the picker hidden.
   void startUp();
 
-  experiment::Experiment& record() { return state_.rec; }
-  experiment::SharedSettings& shared() { return state_.shared; }
-  experiment::ConfigTexts& configTexts() { return state_.config; }
+  workbench::Workbench& bench() { return bench_; }
+  workbench::WorkbenchSignals* benchSignals() const { return benchSignals_; }
+  experiment::Experiment& record() { return bench_.record(); }
+  experiment::SharedSettings& shared() { return bench_.settings(); }
+  experiment::ConfigTexts& configTexts() { return bench_.configTexts(); }
   QMdiArea* mdiArea() const { return mdi_; }
   platform::CanvasWidget* progressStrip() const { return progress_; }
   platform::Screen screen();
@@ -95,7 +99,9 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void patternChosen(const std::string& path) override;
   void dataFolderChosen(const std::string& path) override;
 
-  experiment::StartupState state_;
+  // The shared state, built before the windows that keep references into it.
+  workbench::Workbench bench_;
+  workbench::WorkbenchSignals* benchSignals_;
   QMdiArea* mdi_;
   platform::CanvasWidget* progress_;
   platform::QtDialogs dialogs_;
@@ -108,11 +114,10 @@ class MainWindow : public QMainWindow, private PickerTargets {
   diffraction::RedresipWindow* redresip_;
   texture::PoleFigureWindow* polefigr_;
   crystal::CellWindow* uncell_;
-  // What the windows above need of each other, and the textured model's own arrays.
+  // What the windows above need of each other.
   std::unique_ptr<crystal::SpotRecorder> recorder_;
   std::unique_ptr<diffraction::CellTurner> turner_;
   std::unique_ptr<diffraction::HybridPicture> hybridPicture_;
-  textured::TexturedState textured_;
   std::map<std::string, QMdiSubWindow*> children_;
   CellFiles* cellFiles_ = nullptr;
   PatternReader* patternReader_ = nullptr;

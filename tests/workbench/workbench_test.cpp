@@ -1,0 +1,85 @@
+#include "workbench/workbench.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "common/error.hpp"
+
+namespace velmor::workbench {
+namespace {
+
+struct Recorder {
+  std::vector<Change> seen;
+  Workbench::Observer observer() {
+    return [this](Change c) { seen.push_back(c); };
+  }
+};
+
+TEST(Workbench, InstrumentChangesAreAnnouncedOnlyWhenMade) {
+  Workbench bench("/data");
+  Recorder r;
+  bench.observe(r.observer());
+
+  bench.configTexts().txtdistdet = "200";
+  bench.applyConfig();
+  EXPECT_EQ(bench.instrument().disdet, 200.0f);
+
+  bench.setBeamCentre(10.5f, 20.25f);
+  EXPECT_EQ(bench.instrument().xc, 10.5f);
+  EXPECT_EQ(bench.instrument().yc, 20.25f);
+
+  // A refused geometry changes nothing and tells no one.
+  bench.configTexts().txtlambd = "-1.5";
+  EXPECT_THROW(bench.applyConfig(), Error);
+  EXPECT_EQ(bench.instrument().lamb, 0.97354f);
+  EXPECT_EQ(bench.instrument().disdet, 200.0f);
+
+  EXPECT_EQ(r.seen, (std::vector{Change::Instrument, Change::Instrument}));
+}
+
+TEST(Workbench, ConfigurationFileRoundTripAndRefusal) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "workbench_config";
+  std::filesystem::create_directories(dir);
+  const std::string saved = (dir / "saved.cnf").string();
+  const std::string broken = (dir / "broken.cnf").string();
+  std::ofstream(broken) << "not a configuration\n";
+
+  Workbench source("/data");
+  source.configTexts().txtdistdet = "250";
+  source.applyConfig();
+  source.saveConfiguration(saved);
+
+  Workbench bench("/data");
+  Recorder r;
+  bench.observe(r.observer());
+  EXPECT_THROW(bench.loadConfiguration(broken), Error);
+  EXPECT_TRUE(r.seen.empty());
+  EXPECT_EQ(bench.instrument().disdet, 123.8f);
+
+  bench.loadConfiguration(saved);
+  EXPECT_EQ(bench.instrument().disdet, 250.0f);
+  EXPECT_EQ(r.seen, std::vector{Change::Instrument});
+}
+
+TEST(Workbench, StartUpKeepsTheRecordInPlaceAndObserversCanLeave) {
+  Workbench bench("/first");
+  experiment::Experiment& held = bench.record();
+  Recorder kept, left;
+  bench.observe(kept.observer());
+  const std::size_t id = bench.observe(left.observer());
+  bench.forget(id);
+
+  bench.setBeamCentre(1, 2);
+  bench.startUp("/second");
+  EXPECT_EQ(held.symdir, "/second");
+  EXPECT_EQ(held.xc, 1146.5f);
+  EXPECT_EQ(&held, &bench.record());
+  EXPECT_EQ(kept.seen.size(), 2u);
+  EXPECT_TRUE(left.seen.empty());
+}
+
+}  // namespace
+}  // namespace velmor::workbench

@@ -1,0 +1,30 @@
+#include "workbench/qt/workbenchsignals.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <memory>
+
+namespace velmor::workbench {
+namespace {
+
+TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
+  Workbench bench("/data");
+  auto adapter = std::make_unique<WorkbenchSignals>(bench);
+  QSignalSpy instrument(adapter.get(), &WorkbenchSignals::instrumentChanged);
+  QSignalSpy density(adapter.get(), &WorkbenchSignals::poleDensityChanged);
+
+  bench.setBeamCentre(3, 4);
+  bench.poleDensityChanged();
+  bench.poleDensityChanged();
+  EXPECT_EQ(instrument.count(), 1);
+  EXPECT_EQ(density.count(), 2);
+
+  // Once the adapter is gone, changes must not reach it.
+  adapter.reset();
+  bench.setBeamCentre(5, 6);
+  EXPECT_EQ(bench.instrument().xc, 5.0f);
+}
+
+}  // namespace
+}  // namespace velmor::workbench

@@ -1,0 +1,21 @@
+#include "workbench/qt/workbenchsignals.hpp"
+
+namespace velmor::workbench {
+
+WorkbenchSignals::WorkbenchSignals(Workbench& bench, QObject* parent)
+    : QObject(parent), bench_(bench), subscription_(bench.observe([this](Change change) {
+        switch (change) {
+          case Change::Instrument:
+            emit instrumentChanged();
+            break;
+          case Change::PoleDensity:
+            emit poleDensityChanged();
+            break;
+        }
+      })) {}
+
+WorkbenchSignals::~WorkbenchSignals() {
+  bench_.forget(subscription_);
+}
+
+}  // namespace velmor::workbench

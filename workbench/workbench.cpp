@@ -1,0 +1,52 @@
+#include "workbench/workbench.hpp"
+
+#include <algorithm>
+
+#include "experiment/configfile.hpp"
+
+namespace velmor::workbench {
+
+Workbench::Workbench(const std::string& currentFolder)
+    : state_(experiment::startUp(currentFolder)) {}
+
+void Workbench::startUp(const std::string& currentFolder) {
+  state_ = experiment::startUp(currentFolder);
+  notify(Change::Instrument);
+}
+
+void Workbench::applyConfig() {
+  experiment::applyConfig(state_.config, state_.rec);
+  notify(Change::Instrument);
+}
+
+void Workbench::loadConfiguration(const std::string& path) {
+  experiment::cnfgload(path, state_.config, state_.rec);
+  notify(Change::Instrument);
+}
+
+void Workbench::saveConfiguration(const std::string& path) const {
+  experiment::cnfgsave(path, state_.rec);
+}
+
+void Workbench::setBeamCentre(float x, float y) {
+  state_.rec.xc = x;
+  state_.rec.yc = y;
+  notify(Change::Instrument);
+}
+
+std::size_t Workbench::observe(Observer observer) {
+  observers_.emplace_back(nextId_, std::move(observer));
+  return nextId_++;
+}
+
+void Workbench::forget(std::size_t id) {
+  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Workbench::notify(Change change) {
+  // A copy: an observer may subscribe or leave while being told.
+  const auto observers = observers_;
+  for (const auto& [id, observer] : observers) observer(change);
+}
+
+}  // namespace velmor::workbench

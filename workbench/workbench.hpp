@@ -1,0 +1,70 @@
+// The workbench model: the state the windows and the batch command share, without Qt. It
+// owns the experiment (the instrument apart from the view state), the configuration
+// window's settings and texts, and the textured model's pole densities and profiles.
+// The instrument changes only through it, and whoever shows it observes the changes:
+// windows through the Qt adapter (workbench/qt), tests through observe().
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "experiment/applyconfig.hpp"
+#include "experiment/experiment.hpp"
+#include "textured/textrpol.hpp"
+
+namespace velmor::workbench {
+
+enum class Change {
+  Instrument,   // detector, distance, beam centre or wavelength
+  PoleDensity,  // the textured model's pole densities, after "All PF and XRD"
+};
+
+class Workbench {
+ public:
+  using Observer = std::function<void(Change)>;
+
+  // The start-up state: start-up values, the configuration texts, the data folder
+  // currentFolder, Apply Config.
+  explicit Workbench(const std::string& currentFolder);
+  // The start-up state again, in place (references to the record stay valid).
+  void startUp(const std::string& currentFolder);
+
+  const experiment::Instrument& instrument() const { return state_.rec; }
+  experiment::ViewState& view() { return state_.rec; }
+  // The whole record, for the windows that still read both parts from one object; they
+  // change the view part only.
+  experiment::Experiment& record() { return state_.rec; }
+  const experiment::Experiment& record() const { return state_.rec; }
+  experiment::SharedSettings& settings() { return state_.shared; }
+  experiment::ConfigTexts& configTexts() { return state_.config; }
+
+  // "Apply Config": the configuration texts into the instrument. Throws velmor::Error for
+  // a refused geometry, changing nothing and telling no one.
+  void applyConfig();
+  // cnfgload: a configuration file into the texts and the instrument, or an Error and
+  // nothing changed. cnfgsave writes the instrument last applied.
+  void loadConfiguration(const std::string& path);
+  void saveConfiguration(const std::string& path) const;
+  // The direct-beam centre, pixels (a click on the image, "Calc Beam Center").
+  void setBeamCentre(float x, float y);
+
+  textured::TexturedState& texturedState() { return textured_; }
+  // After the textured model has replaced its pole densities.
+  void poleDensityChanged() { notify(Change::PoleDensity); }
+
+  // Observers are told of each change after it is made, in the order they subscribed.
+  std::size_t observe(Observer observer);
+  void forget(std::size_t id);
+
+ private:
+  void notify(Change change);
+
+  experiment::StartupState state_;
+  textured::TexturedState textured_;
+  std::vector<std::pair<std::size_t, Observer>> observers_;
+  std::size_t nextId_ = 0;
+};
+
+}  // namespace velmor::workbench
