@@ -8,7 +8,6 @@
 #include "batch/xyfile.hpp"
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "diffraction/textimage.hpp"
 #include "textured/texturedmodel.hpp"
 
 namespace velmor::batch {
@@ -78,7 +77,7 @@ void model(const Arguments& args, Io& io) {
       textured::computeTexturedImage(bench.w.cell, session.rec(), polefigr, options).image;
 
   Outputs outputs;
-  outputs.stage(target, diffraction::textImageText(image));
+  outputs.stage(target, textImageWriter(image));
   if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(image, session.rec(), args));
   outputs.commit();
   printWarnings(dialogs, io.err);

@@ -11,6 +11,8 @@
 
 #include "batch/arguments.hpp"
 #include "common/error.hpp"
+#include "diffraction/steps.hpp"
+#include "imageview/textimage.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -62,6 +64,10 @@ Outputs::~Outputs() {
 }
 
 void Outputs::stage(const std::string& target, std::string_view bytes) {
+  stage(target, [bytes](const Put& put) { put(bytes); });
+}
+
+void Outputs::stage(const std::string& target, const std::function<void(const Put&)>& write) {
   if (target.empty()) throw UsageError("an output file name is empty");
   // Two outputs into one file would leave only the second, after the first was reported.
   for (const Staged& s : staged_)
@@ -72,10 +78,16 @@ void Outputs::stage(const std::string& target, std::string_view bytes) {
   s.file = std::make_unique<AtomicOutputFile>(target);
   s.slot = remember(s.file->temporary());
   if (s.file->direct()) {
-    s.bytes = bytes;
+    write([&s](std::string_view bytes) { s.bytes += bytes; });
   } else {
-    s.file->write(bytes);
+    write([&s](std::string_view bytes) { s.file->write(bytes); });
   }
+}
+
+std::function<void(const Outputs::Put&)> textImageWriter(const Image& image) {
+  return [&image](const Outputs::Put& put) {
+    imageview::writeTextImage(image, put, {}, {}, diffraction::pixelThreads());
+  };
 }
 
 void Outputs::commit() {

@@ -6,12 +6,14 @@
 // cannot be replaced (standard output as "-", devices, FIFOs) are written at the commit.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/filestream.hpp"
+#include "common/image.hpp"
 
 namespace velmor::batch {
 
@@ -25,6 +27,11 @@ class Outputs {
   // Writes bytes for target into its temporary file; throws Error naming target, or
   // UsageError when the target is empty or an output already staged is the same file.
   void stage(const std::string& target, std::string_view bytes);
+  // The same for an output written in pieces: write(put) hands its bytes to put, which
+  // passes them on to the temporary file as they come, so that a large output is never
+  // held whole in memory (a direct target's are still kept until the commit).
+  using Put = std::function<void(std::string_view)>;
+  void stage(const std::string& target, const std::function<void(const Put&)>& write);
   // Completes every staged file, writes the direct targets, then renames the others into
   // place; throws Error naming the first target that fails.
   void commit();
@@ -38,6 +45,9 @@ class Outputs {
   };
   std::vector<Staged> staged_;
 };
+
+// Writes image as a text image (the layout of xrd3d.dat) into a staged output, row by row.
+std::function<void(const Outputs::Put&)> textImageWriter(const Image& image);
 
 // Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of standard output gone) remove
 // every named temporary file, then end the process with status 128 + the signal number.

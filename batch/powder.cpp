@@ -10,7 +10,6 @@
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "diffraction/powderpattern.hpp"
-#include "diffraction/textimage.hpp"
 
 namespace velmor::batch {
 
@@ -54,7 +53,7 @@ void powder(const Arguments& args, Io& io) {
   };
   Outputs outputs;
   outputs.stage(target, xyText(comments, profile.tthgrid, profile.powprof));
-  if (image) outputs.stage(args.text("--image"), diffraction::textImageText(ring));
+  if (image) outputs.stage(args.text("--image"), textImageWriter(ring));
   if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(ring, session.rec(), args));
   outputs.commit();
   for (const std::string& w : warnings) io.err << "velmor: warning: " << w << '\n';

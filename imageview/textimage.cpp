@@ -344,14 +344,21 @@ Image readTextImage(const std::string& path, const experiment::Instrument& instr
 void writeTextImage(const std::string& path, const Image& image, const Progress& progress,
                     std::string_view caption, int threads) {
   AtomicOutputFile file(path);
-  file.write(header(image));
-  formatRows(image, progress, caption, threads, [&](std::string_view text) { file.write(text); });
+  writeTextImage(
+      image, [&](std::string_view text) { file.write(text); }, progress, caption, threads);
   file.commit();
 }
 
+void writeTextImage(const Image& image, const std::function<void(std::string_view)>& put,
+                    const Progress& progress, std::string_view caption, int threads) {
+  put(header(image));
+  formatRows(image, progress, caption, threads, put);
+}
+
 std::string textImageText(const Image& image, int threads) {
-  std::string text = header(image);
-  formatRows(image, {}, {}, threads, [&](std::string_view part) { text += part; });
+  std::string text;
+  writeTextImage(
+      image, [&](std::string_view part) { text += part; }, {}, {}, threads);
   return text;
 }
 

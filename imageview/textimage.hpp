@@ -17,6 +17,7 @@
 // replaces the file only once it is complete.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ Image parseTextImage(std::string_view text, const std::string& name, int xsize, 
 // threads at once, with the same bytes for any number. Throws Error naming the file.
 void writeTextImage(const std::string& path, const Image& image, const Progress& progress = {},
                     std::string_view caption = {}, int threads = 1);
+
+// The same bytes handed to put in pieces, for writers that place them themselves.
+void writeTextImage(const Image& image, const std::function<void(std::string_view)>& put,
+                    const Progress& progress = {}, std::string_view caption = {}, int threads = 1);
 
 // The whole file as text.
 std::string textImageText(const Image& image, int threads = 1);
