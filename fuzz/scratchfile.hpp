@@ -1,5 +1,5 @@
-// The fuzzer's bytes as a file, for readers that take a path: one file per process,
-// rewritten for each input and removed at exit.
+// The fuzzer's bytes as a file, for readers that take a path (their checks of the path
+// and size included): one file per process, rewritten for each input, removed at exit.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +14,10 @@ namespace velmor::fuzz {
 
 inline const std::string& scratchFile(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {
+    // Memory-backed when there is /dev/shm: a disk file costs several times the run.
     const char* folder = std::getenv("TMPDIR");
-    std::string name = std::string(folder != nullptr ? folder : "/tmp") + "/velmor-fuzz-" +
-                       std::to_string(::getpid());
+    if (folder == nullptr) folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string name = std::string(folder) + "/velmor-fuzz-" + std::to_string(::getpid());
     static const std::string removed = name;
     std::atexit([] { std::remove(removed.c_str()); });
     return name;
