@@ -15,6 +15,12 @@ function(velmor_setup_target target)
                                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(VELMOR_FUZZ)
+    # Coverage for libFuzzer in every library; the harnesses add the fuzzer's main.
+    target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link,address,undefined
+                                            -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # velmor_stage_headers(TARGET FOLDER): FOLDER's own headers (not those of its subfolders)

@@ -1,6 +1,7 @@
 #include "common/filestream.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -40,8 +41,21 @@ int openRegularFile(const std::string& path) {
   return fd;
 }
 
-InputFile::InputFile(const std::string& path) : path_(path) {
+Error fileTooLarge(const std::string& path, std::size_t limit, std::string_view note) {
+  std::string message =
+      "Cannot read the file: it is larger than " + std::to_string(limit) + " bytes";
+  if (!note.empty()) message += ", " + std::string(note);
+  return Error(message, path);
+}
+
+InputFile::InputFile(const std::string& path, std::size_t limit, std::string_view note)
+    : path_(path) {
   const int fd = openRegularFile(path);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > limit) {
+    ::close(fd);
+    throw fileTooLarge(path, limit, note);
+  }
   file_ = ::fdopen(fd, "rb");
   if (file_ == nullptr) {
     ::close(fd);

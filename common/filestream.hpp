@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/error.hpp"
+
 namespace velmor {
 
 // An open descriptor of path for reading, refused with an Error naming the file when the
@@ -18,10 +20,15 @@ namespace velmor {
 // opened. The open itself never waits for a FIFO's writer.
 int openRegularFile(const std::string& path);
 
+// The refusal of a file larger than limit bytes; note, when given, says what sets the limit.
+Error fileTooLarge(const std::string& path, std::size_t limit, std::string_view note = {});
+
 class InputFile {
  public:
-  // Throws Error when path is a folder or cannot be opened.
-  explicit InputFile(const std::string& path);
+  // Throws Error when path is a folder or cannot be opened, and fileTooLarge(path, limit,
+  // note) when it is larger than limit bytes, before anything is read.
+  explicit InputFile(const std::string& path, std::size_t limit = std::size_t(-1),
+                     std::string_view note = {});
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

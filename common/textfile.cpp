@@ -30,10 +30,7 @@ std::string readWholeFile(const std::string& path, std::size_t limit) {
   } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw Error("Cannot read the file: " + systemReason(), path);
-  const auto tooLarge = [&] {
-    return Error("Cannot read the file: it is larger than " + std::to_string(limit) + " bytes",
-                 path);
-  };
+  const auto tooLarge = [&] { return fileTooLarge(path, limit); };
   if (static_cast<std::uintmax_t>(info.st_size) > limit) throw tooLarge();
 
   // Read at once at the announced size, then whatever a growing file added meanwhile

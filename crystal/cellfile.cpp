@@ -1,8 +1,10 @@
 #include "crystal/cellfile.hpp"
 
 #include "common/error.hpp"
+#include "common/filenumber.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
+#include "crystal/crystalsystem.hpp"
 
 namespace velmor::crystal {
 namespace {
@@ -47,12 +49,16 @@ void expectHeader(TextReader& in, const char* header, const std::string& what = 
 }
 
 double numberLine(TextReader& in, const char* what) {
-  return numericValue(in.line(what));
+  const int at = in.lineNumber();
+  return fileNumber(in.line(what), in.name(), at);
 }
 
 // Three numbers on one line, as comma-separated fields.
 void numberFields(TextReader& in, const char* what, float& a, float& b, float& c) {
-  for (float* value : {&a, &b, &c}) *value = static_cast<float>(numericValue(in.field(what)));
+  for (float* value : {&a, &b, &c}) {
+    const int at = in.lineNumber();
+    *value = static_cast<float>(fileNumber(in.field(what), in.name(), at));
+  }
 }
 
 }  // namespace
@@ -69,7 +75,9 @@ Crystal readCellFile(const std::string& path) {
   TextReader in = TextReader::open(path, smallFileLimit);
   Crystal c;
   expectHeader(in, "Space Group");
+  const int groupLine = in.lineNumber();
   c.cellsg = nearestInt(numberLine(in, "the space group"));
+  if (!crystalSystem(c.cellsg)) throw Error(groupRange, in.name(), groupLine);
   expectHeader(in, "a, b, c");
   numberFields(in, "the lengths", c.cella, c.cellb, c.cellc);
   expectHeader(in, "alpha, beta, gamma");

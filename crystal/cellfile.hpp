@@ -18,8 +18,8 @@ void writeCellFile(const Crystal& crystal, const std::string& path);
 inline constexpr const char* wrongFormat = "Wrong Format";
 
 // ldcell's reading, into a crystal aside. A header line that differs throws Error
-// wrongFormat with the file and line; an unreadable or truncated file throws an Error
-// naming it.
+// wrongFormat with the file and line; an unreadable or truncated file, a space group
+// outside 1..230 or a number beyond the 32-bit range throws an Error naming it.
 Crystal readCellFile(const std::string& path);
 
 }  // namespace velmor::crystal

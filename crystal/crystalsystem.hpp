@@ -19,6 +19,7 @@ enum class CrystalSystem {
 };
 
 // Nothing for a number outside 1..230.
+inline constexpr const char* groupRange = "The space group number must be 1 to 230";
 std::optional<CrystalSystem> crystalSystem(std::int32_t sg);
 
 // The angles a system fixes, degrees; nothing where it leaves an angle free.

@@ -1,6 +1,7 @@
 #include "crystal/radii.hpp"
 
 #include "common/error.hpp"
+#include "common/filenumber.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "crystal/tryfile.hpp"
@@ -26,14 +27,18 @@ RadiiTable readRadii(const std::string& path) {
     const int at = reader.lineNumber();
     const std::string what = "record " + std::to_string(m) + " of 99";
     std::string fields[5];
-    for (auto& field : fields) field = reader.field(what);
+    int lines[5];
+    for (int f = 0; f < 5; ++f) {
+      lines[f] = reader.lineNumber();
+      fields[f] = reader.field(what);
+    }
     for (int f = 0; f < 4; ++f)
       if (fields[f] == "[*]")
         throw Error("Record " + std::to_string(m) + " is incomplete", path, at);
-    table.radzn.push_back(nearestInt(numericValue(fields[0])));
+    table.radzn.push_back(nearestInt(fileNumber(fields[0], path, lines[0])));
     table.radsym.push_back(fields[1]);
     table.radname.push_back(fields[2]);
-    table.radval.push_back(static_cast<float>(numericValue(fields[3])));
+    table.radval.push_back(static_cast<float>(fileNumber(fields[3], path, lines[3])));
   }
   table.radloaded = true;
   return table;
@@ -41,7 +46,7 @@ RadiiTable readRadii(const std::string& path) {
 
 bool loadradii(RadiiTable& table, const std::string& folder, platform::Screen screen) {
   const std::string path = radiiPath(folder);
-  if (!tryFile(path, screen.dialogs)) {
+  if (missingFile(path) && !tryFile(path, screen.dialogs)) {
     screen.dialogs.message("Need to browse atomic_radi.dat location");
     screen.picker.showPicker("Space Group location");
     return false;

@@ -32,7 +32,8 @@ RadiiTable readRadii(const std::string& path);
 
 // loadradii: reads the table of the data folder into `table`. A missing file shows the
 // platform's error text and "Need to browse atomic_radi.dat location", then asks for the
-// picker in "Space Group location" mode; a malformed one shows what is wrong. In both
+// picker in "Space Group location" mode; a malformed or unreadable one (a folder) shows
+// what is wrong. In both
 // cases the table keeps what it held. Returns whether the table was read.
 bool loadradii(RadiiTable& table, const std::string& folder, platform::Screen screen);
 

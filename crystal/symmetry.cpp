@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/error.hpp"
+#include "common/filenumber.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 
@@ -37,7 +38,8 @@ bool isEndLine(const std::string& line) {
 // k - 1 commas before its last character; the last number ends at the first "]" after
 // the last comma.
 template <std::size_t k>
-bool bracketNumbers(const std::string& line, std::array<float, k>& numbers) {
+bool bracketNumbers(const std::string& line, std::array<float, k>& numbers, const std::string& path,
+                    int at) {
   if (line.empty() || line[0] != '[') return false;
   std::size_t commas = 0;
   for (std::size_t i = 0; i + 1 < line.size(); ++i)
@@ -48,7 +50,7 @@ bool bracketNumbers(const std::string& line, std::array<float, k>& numbers) {
     std::size_t end = n + 1 < k ? line.find(',', start) : line.find(']', start);
     if (end == std::string::npos) end = line.size();
     numbers[n] =
-        static_cast<float>(numericValue(std::string_view(line).substr(start, end - start)));
+        static_cast<float>(fileNumber(std::string_view(line).substr(start, end - start), path, at));
     start = end + 1;
   }
   return true;
@@ -120,12 +122,12 @@ Generators readGenerators(const std::string& path, std::int32_t group) {
   for (std::size_t g = 0; g < static_cast<std::size_t>(nop); ++g) {
     int at = second.lineNumber();
     std::array<float, 9> m{};
-    if (!bracketNumbers(second.line("a generator"), m))
+    if (!bracketNumbers(second.line("a generator"), m, path, at))
       throw Error("A generator matrix must be \"[\" and nine numbers separated by eight commas",
                   path, at);
     for (std::size_t n = 0; n < 9; ++n) result.symmat[g][n / 3][n % 3] = m[n];
     at = second.lineNumber();
-    if (!bracketNumbers(second.line("a translation"), result.symvec[g]))
+    if (!bracketNumbers(second.line("a translation"), result.symvec[g], path, at))
       throw Error("A generator translation must be \"[\" and three numbers separated by two commas",
                   path, at);
     second.readLine();

@@ -24,7 +24,7 @@ std::int32_t SymmetryPanel::groupNumber() const {
 
 bool SymmetryPanel::symopr(const std::string& symdir, platform::Screen screen) {
   setTxtfilsym(symdir);
-  if (txtfilsym.empty() || !tryFile(sympath, screen.dialogs)) {
+  if (txtfilsym.empty() || (missingFile(sympath) && !tryFile(sympath, screen.dialogs))) {
     screen.picker.showPicker("Space Group location");
     return false;
   }

@@ -30,9 +30,9 @@ class SymmetryPanel {
   void setTxtgrnm(const std::string& text);
   std::int32_t groupNumber() const;
 
-  // "Sym Opr": reads the generators of the group in txtgrnm from the data folder. A file
-  // that cannot be opened (or no folder) asks for the picker in "Space Group location"
-  // mode; a malformed one shows what is wrong. The generators change only on success.
+  // "Sym Opr": reads the generators of the group in txtgrnm from the data folder. A missing
+  // file (or no folder) asks for the picker in "Space Group location" mode; a malformed or
+  // unreadable one shows what is wrong. The generators change only on success.
   bool symopr(const std::string& symdir, platform::Screen screen);
   // Puts generators read elsewhere in place and shows their count.
   void accept(Generators read);

@@ -24,4 +24,10 @@ bool tryFile(const std::string& path, platform::Dialogs& dialogs) {
   return false;
 }
 
+bool missingFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  return status.type() == std::filesystem::file_type::not_found || ec == std::errc::not_a_directory;
+}
+
 }  // namespace velmor::crystal

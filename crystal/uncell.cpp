@@ -3,6 +3,7 @@
 #include "common/error.hpp"
 #include "crystal/cellfile.hpp"
 #include "crystal/celltrans.hpp"
+#include "crystal/crystalsystem.hpp"
 #include "crystal/tryfile.hpp"
 
 namespace velmor::crystal {
@@ -48,8 +49,13 @@ Uncell::Commit Uncell::commit(const std::string& symdir, platform::Screen screen
     return Commit::refused;
   }
   symmetry.setTxtgrnm(editor.fields().spgrtxt);
+  if (!crystalSystem(symmetry.groupNumber())) {
+    screen.dialogs.message(groupRange);
+    return Commit::refused;
+  }
   loadradii(radii, symdir, screen);
-  if (!tryFile(symmetry.sympath, screen.dialogs)) {
+  // A symmetry file that is there but unreadable is reported by its reader below.
+  if (missingFile(symmetry.sympath) && !tryFile(symmetry.sympath, screen.dialogs)) {
     screen.dialogs.message("Need to browse symmetry files location");
     screen.picker.showPicker("Space Group location");
     return Commit::refused;

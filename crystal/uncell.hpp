@@ -37,8 +37,9 @@ class Uncell {
   RadiiTable radii;
   Orientation orientation;
 
-  // Ok. symdir is the data folder. Returns whether the crystal was committed; the window
-  // then refills its grid, repaints the cell and shows the tab "View-Rotate Cell".
+  // Ok. symdir is the data folder; a group outside 1..230 is refused. Returns whether the
+  // crystal was committed; the window then refills its grid, repaints the cell and shows
+  // the tab "View-Rotate Cell".
   bool ok(const std::string& symdir, platform::Screen screen);
   // Cancel: the working copy and its fields back from the committed crystal.
   void cancel(platform::Dialogs& dialogs);

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "common/numbers.hpp"
+#include "common/filenumber.hpp"
 #include "common/textfile.hpp"
 
 namespace velmor::diffraction {
@@ -14,8 +14,9 @@ std::string lowered(std::string text) {
   return text;
 }
 
-float number(TextReader& in, const std::string& what) {
-  return static_cast<float>(numericValue(in.field(what)));
+double number(TextReader& in, const std::string& what) {
+  const int at = in.lineNumber();
+  return fileNumber(in.field(what), in.name(), at);
 }
 
 // One reading of the file per distinct symbol, as each atom reads it from the start.
@@ -28,10 +29,10 @@ ScatteringCoefficients coefficientsOf(const std::string& text, const std::string
   while (auto line = in.readLine()) {
     if (lowered(*line) != key) continue;
     for (int j = 0; j < 4; ++j) {
-      found.a[j] = number(in, what);
-      found.b[j] = number(in, what);
+      found.a[j] = static_cast<float>(number(in, what));
+      found.b[j] = static_cast<float>(number(in, what));
     }
-    found.c = number(in, what);
+    found.c = static_cast<float>(number(in, what));
   }
   return found;
 }
@@ -42,7 +43,7 @@ std::vector<double> massesOf(const std::string& text, const std::string& path,
   const std::string key = lowered(symbol);
   TextReader in(text, path);
   while (auto item = in.readField())
-    if (lowered(*item) == key) masses.push_back(numericValue(in.field("the mass of " + symbol)));
+    if (lowered(*item) == key) masses.push_back(number(in, "the mass of " + symbol));
   return masses;
 }
 

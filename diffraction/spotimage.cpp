@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/error.hpp"
+#include "common/filenumber.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "diffraction/metric.hpp"
@@ -29,7 +30,7 @@ SpotRecords readSpotFile(const std::string& path) {
         throw Error(std::string("Wrong Format: \"") + spotLabels[f] + "\" expected", in.name(),
                     line);
       const int valueLine = in.lineNumber();
-      const auto value = static_cast<float>(numericValue(in.field("a value")));
+      const auto value = static_cast<float>(fileNumber(in.field("a value"), in.name(), valueLine));
       if (lists[f] != nullptr) {
         lists[f]->push_back(value);
       } else if (value != static_cast<float>(r)) {

@@ -1,6 +1,7 @@
 #include "experiment/configfile.hpp"
 
 #include "common/error.hpp"
+#include "common/filenumber.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 
@@ -51,7 +52,9 @@ void cnfgload(const std::string& filnam, ConfigTexts& texts, Experiment& rec) {
                   at);
     if (*label != entry.label)
       throw Error("This line should read \"" + std::string(entry.label) + "\".", filnam, at);
+    const int valueLine = in.lineNumber();
     loaded.*entry.field = in.field("the value of \"" + std::string(entry.label) + "\".");
+    fileNumber(loaded.*entry.field, filnam, valueLine);
   }
   Experiment applied = rec;
   try {

@@ -14,7 +14,8 @@ void cnfgsave(const std::string& filnam, const Experiment& rec);
 
 // cnfgload: reads the seven values into the geometry texts and applies them. A wrong
 // first line is "wrong format"; a wrong later label, a file that ends early, an unreadable
-// file or values Apply Config refuses throw Error, and then neither texts nor record change.
+// file, a value beyond the 32-bit range or values Apply Config refuses throw Error, and then
+// neither texts nor record change.
 void cnfgload(const std::string& filnam, ConfigTexts& texts, Experiment& rec);
 
 }  // namespace velmor::experiment

@@ -8,9 +8,15 @@
 
 #include "common/filestream.hpp"
 #include "imageview/imagegrid.hpp"
+#include "imageview/imagesize.hpp"
 
 namespace velmor::imageview {
 namespace {
+
+std::size_t binaryImageBytes(int xsize, int ysize) {
+  return 2 * static_cast<std::size_t>(std::max(xsize, 0)) *
+         static_cast<std::size_t>(std::max(ysize, 0));
+}
 
 // Decodes rows whose bytes fill(to, n) delivers (fewer than n only at the end) into
 // rows.target(y), calling rows.done(y) after each row; returns the missing pixels and the
@@ -95,14 +101,14 @@ BinaryImage parseBinaryImage(std::string_view bytes, const std::string& name, in
 
 BinaryImage readBinaryImage(const std::string& path, int xsize, int ysize,
                             const Progress& progress) {
-  InputFile file(path);
+  InputFile file(path, binaryImageBytes(xsize, ysize), detectorNote(xsize, ysize));
   return decodeImage(path, xsize, ysize, progress, fileFill(file));
 }
 
 BinaryImage readBinaryImageRows(const std::string& path, int xsize, int ysize, const RowSink& sink,
                                 const Progress& progress) {
   const long columns = std::max(xsize, 0), rows = std::max(ysize, 0);
-  InputFile file(path);
+  InputFile file(path, binaryImageBytes(xsize, ysize), detectorNote(xsize, ysize));
   CallbackRows buffer(columns, sink);
   return decode(path, columns, rows, progress, fileFill(file), buffer);
 }

@@ -23,7 +23,7 @@ struct BinaryImage {
 };
 
 // Reports ("Loading ", 0, y / Y, 1) before every 100th row y. Throws Error naming the file
-// when it cannot be read.
+// when it cannot be read or is larger than the 2·X·Y bytes of the detector, before reading.
 BinaryImage readBinaryImage(const std::string& path, int xsize, int ysize,
                             const Progress& progress = {});
 BinaryImage readBinaryImage(const std::string& path, const experiment::Instrument& instrument,

@@ -8,20 +8,25 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/filenumber.hpp"
 #include "common/filestream.hpp"
 #include "common/numbers.hpp"
 #include "imageview/imagegrid.hpp"
+#include "imageview/imagesize.hpp"
 
 namespace velmor::imageview {
 namespace {
 
 constexpr int headerLines = 6;
 constexpr std::size_t chunk = 1 << 20;
+constexpr std::size_t headerRoom = 64 << 10;
+constexpr std::size_t pixelRoom = 32;
 
 // Characters that end a list field.
 constexpr std::array<bool, 256> separators = [] {
@@ -169,9 +174,10 @@ class FieldScanner {
                            (isDigit(field[1]) || field[1] == '.'))) {
       double value = 0.0;
       auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-      if (ec == std::errc() && end == field.data() + field.size()) return value;
+      if (ec == std::errc() && end == field.data() + field.size())
+        return inFloatRange(value, field, name_, line_);
     }
-    if (beginsWithNumber(field)) return numericValue(field);
+    if (beginsWithNumber(field)) return fileNumber(field, name_, line_);
     throw Error("Not a number: \"" + printableExcerpt(field) + "\"", name_, line_);
   }
 
@@ -321,8 +327,17 @@ Image parseTextImage(std::string_view text, const std::string& name, int xsize, 
   return readImage(scanner, name, xsize, ysize, progress);
 }
 
+std::size_t textImageLimit(int xsize, int ysize) {
+  // Below 2^62 pixels; the bytes saturate rather than wrap for the largest detectors.
+  const std::size_t pixels =
+      static_cast<std::size_t>(std::max(xsize, 0)) * static_cast<std::size_t>(std::max(ysize, 0));
+  const std::size_t most = std::numeric_limits<std::size_t>::max();
+  if (pixels > (most - headerRoom) / pixelRoom) return most;
+  return headerRoom + pixelRoom * pixels;
+}
+
 Image readTextImage(const std::string& path, int xsize, int ysize, const Progress& progress) {
-  InputFile file(path);
+  InputFile file(path, textImageLimit(xsize, ysize), detectorNote(xsize, ysize));
   FieldScanner scanner(file, path);
   return readImage(scanner, path, xsize, ysize, progress);
 }
@@ -330,7 +345,7 @@ Image readTextImage(const std::string& path, int xsize, int ysize, const Progres
 void readTextImageRows(const std::string& path, int xsize, int ysize, const RowSink& sink,
                        const Progress& progress) {
   const int columns = std::max(xsize, 0), rows = std::max(ysize, 0);
-  InputFile file(path);
+  InputFile file(path, textImageLimit(columns, rows), detectorNote(columns, rows));
   FieldScanner scanner(file, path);
   CallbackRows buffer(columns, sink);
   readPixels(scanner, path, columns, rows, progress, buffer);

@@ -11,7 +11,8 @@
 // header, whose six lines are not interpreted. The pixels are list fields separated by
 // commas, blanks or line ends; fields beyond the X·Y-th are not read; a file that ends
 // inside the last row leaves the rest of that row 0; one that ends on an earlier row is
-// "Wrong num of pixels". Failures are Errors naming the file (and the line).
+// "Wrong num of pixels"; a file larger than textImageLimit is refused. Failures are Errors naming
+// the file (and the line).
 //
 // Writing puts one pixel per line as leading-blank number text, lines ended by CR LF, and
 // replaces the file only once it is complete.
@@ -27,6 +28,11 @@
 #include "imageview/imagerows.hpp"
 
 namespace velmor::imageview {
+
+// The largest file accepted for an X x Y detector, refused before reading: the header and,
+// per pixel, a number text and its separator with room to spare (the writer's longest
+// takes 18 bytes).
+std::size_t textImageLimit(int xsize, int ysize);
 
 // Reads the file in pieces straight into the image. Reports ("Loading ", 0, y / Y, 1)
 // before every 100th row y.

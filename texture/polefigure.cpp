@@ -70,7 +70,7 @@ bool PoleFigure::takein(float xa, float ya, float za, float xb, float yb, float 
     picker_.showPicker("Space Group location");
   } else {
     const std::string path = crystal::sympath(rec_.symdir, std::to_string(system->representative));
-    if (!crystal::tryFile(path, dialogs_)) {
+    if (crystal::missingFile(path) && !crystal::tryFile(path, dialogs_)) {
       picker_.showPicker("Space Group location");
     } else {
       try {

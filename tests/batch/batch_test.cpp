@@ -28,6 +28,7 @@
 #include "imageview/cuts.hpp"
 #include "imageview/imageload.hpp"
 #include "imageview/ringangle.hpp"
+#include "imageview/textimage.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "textured/textrpol.hpp"
 
@@ -492,6 +493,95 @@ TEST(BatchErrors, StatusAndOneLineNamingTheFault) {
     if (c.err != hugeMessage) {
       EXPECT_EQ(line, c.err) << c.name;
     }
+    EXPECT_EQ(r.out, "") << c.name;
+  }
+  EXPECT_TRUE(out.names().empty());
+}
+
+// Bad input files: status 1 and one line naming the file and line, nothing written, no
+// advice meant for the windows.
+TEST(BatchErrors, BadInputFilesNameFileAndLine) {
+  Folder in;
+  const std::string cellText = readWholeFile(cell);
+  const std::string configText = readWholeFile(config);
+  const auto write = [&](const std::string& name, const std::string& from,
+                         const std::string& replaced, const std::string& by) {
+    std::string text = from;
+    if (!replaced.empty()) text.replace(text.find(replaced), replaced.size(), by);
+    writeFileAtomically(in.file(name), text);
+    return in.file(name);
+  };
+  // Data folders whose table or symmetry file is a folder, the rest linked to data/.
+  const auto dataWithFolder = [&](const std::string& name, const std::string& table) {
+    fs::create_directories(in.file(name) + "/" + table);
+    for (const auto& entry : fs::directory_iterator(dataFolder))
+      if (entry.path().filename() != table)
+        fs::create_symlink(entry.path(), fs::path(in.file(name)) / entry.path().filename());
+    return in.file(name);
+  };
+  std::string pixels = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\n";
+  for (int k = 0; k < 120 * 120; ++k) pixels += k == 130 ? "1e40\r\n" : "5\r\n";
+  const std::size_t textLimit = imageview::textImageLimit(120, 120);
+  const std::string noData = dataWithFolder("radii", "atomic_radi.dat");
+  const std::string noSym = dataWithFolder("sym", "g225.sym");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const auto group = [&](const char* number) {
+    const std::string path = write(std::string("g") + number + ".cel", cellText, " 225", number);
+    return Case{number,
+                {"lines", path},
+                "velmor: " + path + ", line 2: The space group number must be 1 to 230"};
+  };
+  const std::string coordinate = write("coord.cel", cellText, " 0,  0,  0", "-1e308, 0, 0");
+  const std::string length = write("length.cel", cellText, " 3.9231,", " 4e38,");
+  const std::string xmax = write("xmax.cfg", configText, "Xmax\r\n 120", "Xmax\r\n 1e40");
+  const std::string pixel = write("pixel.asc", pixels, "", "");
+  const std::string large = write("large.asc", std::string(textLimit + 1, ' '), "", "");
+  const std::string largeBin = write("large.bin", std::string(2 * 120 * 120 + 1, '\0'), "", "");
+  const Case cases[] = {
+      group(" 0"),
+      group(" 231"),
+      group("-5"),
+      {"coordinate",
+       {"powder", coordinate},
+       "velmor: " + coordinate + ", line 15: The number \"-1e308\" is beyond the 32-bit range"},
+      {"length",
+       {"model", length},
+       "velmor: " + length + ", line 4: The number \"4e38\" is beyond the 32-bit range"},
+      {"configuration",
+       {"lines", cell, "--config", xmax},
+       "velmor: " + xmax + ", line 6: The number \"1e40\" is beyond the 32-bit range"},
+      {"pixel",
+       {"integrate", pixel, "--config", config},
+       "velmor: " + pixel + ", line 137: The number \"1e40\" is beyond the 32-bit range"},
+      {"text image too large",
+       {"integrate", large, "--config", config},
+       "velmor: " + large + ": Cannot read the file: it is larger than " +
+           std::to_string(textLimit) + " bytes, the most a 120 x 120 detector image takes"},
+      {"binary image too large",
+       {"integrate", largeBin, "--binary", "--config", config},
+       "velmor: " + largeBin +
+           ": Cannot read the file: it is larger than 28800 bytes, the most "
+           "a 120 x 120 detector image takes"},
+      {"radii table a folder",
+       {"lines", cell, "--data", noData},
+       "velmor: " + cell + ": Cannot read the file: it is a folder (" + noData +
+           "/atomic_radi.dat)"},
+      {"symmetry file a folder",
+       {"lines", cell, "--data", noSym},
+       "velmor: " + cell + ": Cannot read the file: it is a folder (" + noSym + "/g225.sym)"},
+  };
+  Folder out;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", out.file("out")});
+    const Result r = velmor(args);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, c.err + "\n") << c.name;
     EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_TRUE(out.names().empty());

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/error.hpp"
+#include "common/filestream.hpp"
 
 namespace velmor {
 namespace {
@@ -165,6 +166,25 @@ TEST_F(TextFiles, UnreadablePathsAreErrorsNamingTheFile) {
     }
   }
   EXPECT_EQ(readWholeFile(large, 100).size(), 100u);  // the limit itself is allowed
+}
+
+// The streamed reader of the images refuses by size before reading, with the same text
+// and what sets the limit.
+TEST_F(TextFiles, InputFileRefusesALargerFileBeforeReading) {
+  const std::string large = (dir_ / "large.asc").string();
+  std::ofstream(large) << std::string(100, 'x');
+  try {
+    InputFile file(large, 99, "the most a 1 x 1 detector image takes");
+    FAIL() << "expected an Error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.file(), large);
+    EXPECT_EQ(e.message(),
+              "Cannot read the file: it is larger than 99 bytes, the most a 1 x 1 detector "
+              "image takes");
+  }
+  InputFile file(large, 100);
+  char bytes[128];
+  EXPECT_EQ(file.read(bytes, sizeof bytes), 100u);
 }
 
 }  // namespace

@@ -260,6 +260,62 @@ class CellWindowTest : public QObject {
     QCOMPARE(b.window->tabs()->currentIndex(), int(CellWindow::editTab));
   }
 
+  // Cell files and data folders the window cannot take: the fault named with its file (and
+  // line), no picker, the fields and the committed crystal as they were.
+  void badInputIsReportedAndChangesNothing() {
+    const std::string cells = std::string(VELMOR_SOURCE_DIR) + "/tests/crystal/fixtures/cells/";
+    const std::filesystem::path folders =
+        std::filesystem::temp_directory_path() / "velmor_cellwindow_folders";
+    std::filesystem::create_directories(folders / "g225.sym");
+    std::filesystem::remove(folders / "atomic_radi.dat");
+    std::filesystem::create_symlink(std::string(VELMOR_SOURCE_DIR) + "/data/atomic_radi.dat",
+                                    folders / "atomic_radi.dat");
+    const std::string range = "The space group number must be 1 to 230";
+    struct Case {
+      const char* name;
+      std::string cellFile;  // empty: Ok on the start-up crystal
+      std::string symdir;
+      std::string message;
+    } cases[] = {
+        {"group 0", cells + "group_0.cel", "", range + "\n(" + cells + "group_0.cel, line 2)"},
+        {"group 231", cells + "group_231.cel", "",
+         range + "\n(" + cells + "group_231.cel, line 2)"},
+        {"group -5", cells + "group_negative.cel", "",
+         range + "\n(" + cells + "group_negative.cel, line 2)"},
+        {"coordinate", cells + "coordinate_overflow.cel", "",
+         "The number \"-1e308\" is beyond the 32-bit range\n(" + cells +
+             "coordinate_overflow.cel, line 15)"},
+        {"symmetry file a folder", "", folders.string(),
+         "Cannot read the file: it is a folder\n(" + (folders / "g225.sym").string() + ")"},
+    };
+    for (const Case& c : cases) {
+      Bench b;
+      if (!c.symdir.empty()) b.rec.symdir = c.symdir;
+      b.click(QStringLiteral("okcmd"));
+      if (c.cellFile.empty()) {
+        QCOMPARE(b.window->cell().committed.nasu(), 0);
+      } else {
+        b.window->ldcell(c.cellFile);
+        QCOMPARE(b.window->cell().committed.cellsg, 225);
+        QCOMPARE(b.window->cell().committed.nasu(), 1);
+      }
+      QVERIFY2(!b.screen.dialogs.messages().empty(), c.name);
+      QCOMPARE(b.screen.dialogs.messages().back(), c.message);
+      QVERIFY2(b.screen.picker.shown.empty(), c.name);
+      QCOMPARE(b.text("spgrtxt"), QStringLiteral("225"));
+      QCOMPARE(b.text("simbtxt(1)"), QStringLiteral("Pt"));
+    }
+    std::filesystem::remove_all(folders);
+
+    // A group typed outside 1..230 is refused on Ok, without asking for the data folder.
+    Bench b;
+    b.type(QStringLiteral("spgrtxt"), QStringLiteral("0"));
+    b.click(QStringLiteral("okcmd"));
+    QCOMPARE(b.screen.dialogs.messages().back(), range);
+    QVERIFY(b.screen.picker.shown.empty());
+    QCOMPARE(b.window->cell().committed.nasu(), 0);
+  }
+
   void okDrawsTheCellAndStepsTurnIt() {
     Bench b;
     b.click(QStringLiteral("okcmd"));

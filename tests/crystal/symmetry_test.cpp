@@ -68,6 +68,7 @@ TEST(ReadGenerators, MalformedFilesNameFileAndLine) {
       {"bad_matrix.sym", 5, 6},       // seven commas
       {"bad_translation.sym", 5, 4},  // three commas
       {"no_bracket.sym", 5, 3},       // matrix line without "["
+      {"overflow.sym", 5, 6},         // -1e39, beyond 32 bits
       {"missing.sym", 5, 0},          // unreadable
   };
   for (const auto& c : cases) {

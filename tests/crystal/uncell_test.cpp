@@ -106,17 +106,36 @@ TEST_F(CellCore, CelltransFailureIsReportedAndPoleFiguresStillFollow) {
 }
 
 TEST_F(CellCore, CommitRefusals) {
+  // A data folder whose tables are folders: their own fault, not the folder's.
+  fs::create_directories(temp / "atomic_radi.dat");
+  fs::create_directories(temp / "g225.sym");
   struct Case {
     const char* name;
     std::string symdir;
     bool clearAtoms;
+    std::string group;
     Texts messages;
     Texts picker;
   } cases[] = {
-      {"no atom", dataDir, true, {" 0 atoms, most be at least 1 atom"}, {}},
+      {"no atom", dataDir, true, "225", {" 0 atoms, most be at least 1 atom"}, {}},
+      {"group 0", dataDir, false, "0", {"No Sym", "The space group number must be 1 to 230"}, {}},
+      {"group 231",
+       dataDir,
+       false,
+       "231",
+       {"No Sym", "The space group number must be 1 to 230"},
+       {}},
+      {"tables that are folders",
+       temp.string(),
+       false,
+       "225",
+       {"Cannot read the file: it is a folder\n(" + path("atomic_radi.dat") + ")",
+        "Cannot read the file: it is a folder\n(" + path("g225.sym") + ")"},
+       {}},
       {"no symmetry file",
        fixtures,  // holds no g225.sym and no radii table
        false,
+       "225",
        {"Cannot open the file: No such file or directory\n(" + fixtures + "/atomic_radi.dat)",
         "Need to browse atomic_radi.dat location",
         "Cannot open the file: No such file or directory\n(" + fixtures + "/g225.sym)",
@@ -129,6 +148,7 @@ TEST_F(CellCore, CommitRefusals) {
     Uncell u{r.receivers()};
     platform::ScriptedScreen s;
     if (c.clearAtoms) u.editor.rows().clearRows(10);
+    u.editor.setSpgrtxt(c.group, s.dialogs);
     EXPECT_FALSE(u.ok(c.symdir, s.screen()));
     EXPECT_EQ(s.dialogs.messages(), c.messages);
     EXPECT_EQ(s.picker.shown, c.picker);
@@ -230,6 +250,17 @@ TEST_F(CellCore, BrokenFilesChangeNothing) {
        "The file ends before atom 3 of 3\n(" + fixtures + "/cells/truncated.cel, line 23)"},
       {"missing.cel",
        "Cannot open the file: No such file or directory\n(" + fixtures + "/cells/missing.cel)"},
+      // Numbers the crystal cannot take, named with their file and line.
+      {"group_0.cel",
+       "The space group number must be 1 to 230\n(" + fixtures + "/cells/group_0.cel, line 2)"},
+      {"group_231.cel",
+       "The space group number must be 1 to 230\n(" + fixtures + "/cells/group_231.cel, line 2)"},
+      {"group_negative.cel", "The space group number must be 1 to 230\n(" + fixtures +
+                                 "/cells/group_negative.cel, line 2)"},
+      {"length_overflow.cel", "The number \"1e40\" is beyond the 32-bit range\n(" + fixtures +
+                                  "/cells/length_overflow.cel, line 4)"},
+      {"coordinate_overflow.cel", "The number \"-1e308\" is beyond the 32-bit range\n(" + fixtures +
+                                      "/cells/coordinate_overflow.cel, line 15)"},
       // A sound cell file whose group's symmetry file is malformed.
       {"bad_group_file.cel",
        "A generator matrix must be \"[\" and nine numbers separated by "
@@ -244,6 +275,7 @@ TEST_F(CellCore, BrokenFilesChangeNothing) {
     EXPECT_EQ(s.dialogs.messages().back(), c.message);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(static_cast<int>(recorder.calls.size()), callsBefore);
+    EXPECT_TRUE(s.picker.shown.empty());
   }
 }
 
@@ -280,6 +312,7 @@ TEST_F(CellCore, SymmetryFrameReadsViewsAndApplies) {
 TEST_F(CellCore, SymOprFailuresKeepTheGenerators) {
   ASSERT_TRUE(cell.ok(dataDir, screen.screen()));
   recorder.calls.clear();
+  fs::create_directories(temp / "g17.sym");
   struct Case {
     const char* name;
     std::string folder, group;
@@ -287,6 +320,7 @@ TEST_F(CellCore, SymOprFailuresKeepTheGenerators) {
   } cases[] = {
       {"no folder", "", "225", {"Space Group location"}},
       {"no file", dataDir, "17", {"Space Group location"}},
+      {"a folder", temp.string(), "17", {}},
       {"malformed", dataDir, "5", {}},
   };
   for (const auto& c : cases) {

@@ -171,6 +171,7 @@ TEST(SpotImage, MalformedListIsRefusedAndChangesNothing) {
               "k=\r\n 0\r\nl=\r\n 0\r\n",
        16},
       {"first number", "num=\r\n 0\r\n" + good.substr(11), 2},
+      {"beyond 32 bits", "num=\r\n 1\r\nx=\r\n 1e40\r\n" + good.substr(19), 4},
   };
   for (const Case& c : cases) {
     SpotBench b;

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +16,8 @@
 
 namespace velmor::imageview {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string header =
     "(DAS)^2 2-D text output of image region:\r\n2\r\n3\r\nh4\r\nh5\r\nh6\r\n";
@@ -85,6 +93,13 @@ TEST(TextImage, UnreadableFilesNameTheFileAndLine) {
       {"no values", header + "\r\n  \r\n", "No pixel values after the six header lines", 0},
       {"a word", header + "1\r\n2\r\nabc\r\n4\r\n", "Not a number: \"abc\"", 9},
       {"not a number", header + "1\r\nnan\r\n", "Not a number: \"nan\"", 8},
+      // Beyond the 32-bit range, on each of the reader's paths to a number.
+      {"beyond 32 bits", header + "1\r\n1e40\r\n", "The number \"1e40\" is beyond the 32-bit range",
+       8},
+      {"beyond double", header + "1 2 1e400\r\n", "The number \"1e400\" is beyond the 32-bit range",
+       7},
+      {"D exponent", header + "1\r\n2\r\n-3D39\r\n",
+       "The number \"-3D39\" is beyond the 32-bit range", 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +113,53 @@ TEST(TextImage, UnreadableFilesNameTheFileAndLine) {
     }
   }
   EXPECT_THROW(readTextImage("/nonexistent/Platinum_2D_XRD.asc", 2, 2), Error);
+}
+
+// A file larger than the detector can hold is refused before reading, by both readers
+// and both ways of reading; the limit itself is read.
+TEST(ImageFiles, LargerThanTheDetectorRefusedBeforeReading) {
+  const std::string path =
+      (fs::temp_directory_path() / ("velmor-readers-" + std::to_string(::getpid()))).string();
+  const std::size_t textLimit = textImageLimit(2, 2);
+  const std::string text = textImage(4);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool binary;
+    std::size_t limit;  // 0: accepted
+  } cases[] = {
+      {"text at the limit", text + std::string(textLimit - text.size(), ' '), false, 0},
+      {"text above", text + std::string(textLimit - text.size() + 1, ' '), false, textLimit},
+      {"binary at the limit", std::string(8, '\1'), true, 0},
+      {"binary above", std::string(9, '\1'), true, 8},
+  };
+  const auto ignore = [](int, std::span<const float>) {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const std::function<void()> reads[] = {
+        [&] { c.binary ? void(readBinaryImage(path, 2, 2)) : void(readTextImage(path, 2, 2)); },
+        [&] {
+          c.binary ? void(readBinaryImageRows(path, 2, 2, ignore))
+                   : readTextImageRows(path, 2, 2, ignore);
+        }};
+    for (const auto& read : reads) {
+      if (c.limit == 0) {
+        EXPECT_NO_THROW(read());
+        continue;
+      }
+      try {
+        read();
+        ADD_FAILURE() << "accepted";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.file(), path);
+        EXPECT_EQ(e.message(), "Cannot read the file: it is larger than " +
+                                   std::to_string(c.limit) +
+                                   " bytes, the most a 2 x 2 detector image takes");
+      }
+    }
+  }
+  fs::remove(path);
 }
 
 TEST(TextImage, ProgressEveryHundredRows) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "imageview/textimage.hpp"
 #include "shell/gui/configwindow.hpp"
 #include "shell/gui/mainwindow.hpp"
 #include "shell/gui/pickerwindow.hpp"
@@ -340,6 +341,52 @@ class MainWindowTest : public QObject {
         ->setText(dir.filePath("none.asc"));
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
     QVERIFY(text->contains(QStringLiteral("none.asc")));
+  }
+
+  // Images the detector cannot take, loaded from the configuration window: the fault is
+  // reported naming the file, as the batch command reports it.
+  void badImagesAreReportedNamingTheFile() {
+    QTemporaryDir dir;
+    QByteArray pixels;
+    for (int k = 0; k < 6; ++k) pixels += "header\r\n";
+    for (int k = 0; k < 40 * 30; ++k) pixels += k == 3 ? "1e40\r\n" : "5\r\n";
+    const struct {
+      const char* name;
+      QByteArray bytes;
+      const char* button;
+      QString fault;
+    } cases[] = {
+        {"pixel.asc", pixels, "cmdload",
+         QStringLiteral("The number \"1e40\" is beyond the 32-bit range")},
+        {"large.asc", QByteArray(qsizetype(velmor::imageview::textImageLimit(40, 30) + 1), ' '),
+         "cmdload",
+         QStringLiteral("Cannot read the file: it is larger than %1 bytes, the most a 40 x 30 "
+                        "detector image takes")
+             .arg(velmor::imageview::textImageLimit(40, 30))},
+        {"large.bin", QByteArray(2 * 40 * 30 + 1, '\0'), "cmdloadbin",
+         QStringLiteral("Cannot read the file: it is larger than 2400 bytes, the most a 40 x 30 "
+                        "detector image takes")},
+    };
+    MainWindow window;
+    window.startUp();
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("xmaxtxt"))
+        ->setText(QStringLiteral("40"));
+    window.configWindow()
+        ->findChild<QLineEdit*>(QStringLiteral("ymaxtxt"))
+        ->setText(QStringLiteral("30"));
+    for (const auto& c : cases) {
+      const QString path = dir.filePath(QString::fromLatin1(c.name));
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+      f.close();
+      window.configWindow()->findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(path);
+      auto text = answerNextMessage(QMessageBox::Ok);
+      window.configWindow()->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+      QVERIFY2(text->contains(c.fault), qPrintable(*text));
+      QVERIFY2(text->contains(path), qPrintable(*text));
+    }
   }
 
   void refusedGeometryIsReportedAndChangesNothing() {

@@ -130,16 +130,51 @@ class PickerWindowTest : public QObject {
     QCOMPARE(edit("txtpicmil")->text(), QStringLiteral(" 6.666667"));
   }
 
-  void malformedConfigChangesNothingAndKeepsThePickerOpen() {
+  // Each bad configuration is reported naming the file (and line); the picker stays open
+  // and neither the fields nor the record change.
+  void badConfigChangesNothingAndKeepsThePickerOpen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QByteArray good =
+        "Dist Sampl-Detector\r\n 100\r\nDetector Diameter\r\n 120\r\nXmax\r\n 120\r\n"
+        "Ymax\r\n 120\r\nLambda\r\n .97354\r\nX Direct Beam\r\n 60.5\r\n"
+        "Y Direct Beam\r\n 60.5\r\n";
+    const auto replaced = [&](const char* from, const char* to) {
+      return QByteArray(good).replace(from, to);
+    };
+    QTest::newRow("first label") << "bad.cfg" << QByteArray("Dist Sample-Detector\r\n 1\r\n")
+                                 << "wrong format";
+    QTest::newRow("beyond 32 bits")
+        << "overflow.cfg" << replaced(" 120\r\nYmax", " 1e40\r\nYmax")
+        << "The number \"1e40\" is beyond the 32-bit range\n(%1, line 6)";
+    QTest::newRow("refused value")
+        << "zero.cfg" << replaced("Diameter\r\n 120", "Diameter\r\n 0")
+        << "The detector diameter must be a positive number of millimetres.\n(%1)";
+    QTest::newRow("truncated") << "short.cfg" << good.left(good.indexOf("Xmax"))
+                               << "The file ends before the label \"Xmax\".\n(%1, line 5)";
+  }
+
+  void badConfigChangesNothingAndKeepsThePickerOpen() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    writeFile(dir_.filePath(name), text);
+    // The picker lists the folder as it was when shown.
+    window_ = std::make_unique<MainWindow>();
+    window_->startUp();
     edit("txtdistdet")->setText(QStringLiteral("99"));  // edited, not applied
     window_->picker()->showPicker("Exp Config Load");
-    clickFile(QStringLiteral("bad.cfg"));
-    auto text = answerNextMessage(QMessageBox::Ok);
+    clickFile(name);
+    auto shown = answerNextMessage(QMessageBox::Ok);
     clickOk();
-    QCOMPARE(*text, QStringLiteral("wrong format"));
+    QCOMPARE(*shown,
+             message.contains(QStringLiteral("%1")) ? message.arg(dir_.filePath(name)) : message);
     QVERIFY(pickerShown());
     QCOMPARE(edit("txtdistdet")->text(), QStringLiteral("99"));
+    QCOMPARE(edit("xmaxtxt")->text(), QStringLiteral(" 2300"));
     QCOMPARE(window_->record().disdet, 123.8f);
+    QCOMPARE(window_->record().xexpmax, 2300.0f);
   }
 
   void patternChoiceReachesTheFileField() {

@@ -1,0 +1,12 @@
+// The atomic mass table reader (mass_atm.dat) on arbitrary bytes, for two symbols.
+#include "common/error.hpp"
+#include "diffraction/atomdata.hpp"
+#include "fuzz/scratchfile.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    velmor::diffraction::readAtomicMasses(velmor::fuzz::scratchFile(data, size), {"Pt", "O"});
+  } catch (const velmor::Error&) {
+  }
+  return 0;
+}
