@@ -29,12 +29,15 @@ void JobRunner::setCancelButton(QAbstractButton* button) {
 bool JobRunner::start(Work work, std::vector<QWidget*> conflicting) {
   if (busy()) return false;
   cancel_ = false;
+  for (const QPointer<QWidget>& control : conflicting_)
+    if (control) conflicting.push_back(control);
   for (QWidget* control : conflicting) {
     if (!control->isEnabled()) continue;  // stays as it was
     control->setEnabled(false);
     disabled_.emplace_back(control);
   }
   if (cancelButton_) cancelButton_->show();
+  emit started();
 
   const Progress progress([this](const ProgressStep& step) {
     QMetaObject::invokeMethod(
@@ -55,7 +58,7 @@ bool JobRunner::start(Work work, std::vector<QWidget*> conflicting) {
     } catch (const Cancelled&) {
       outcome = [this] { emit cancelled(); };
     } catch (const Error& e) {
-      outcome = [this, message = QString::fromStdString(e.message())] { emit failed(message); };
+      outcome = [this, message = QString::fromStdString(e.what())] { emit failed(message); };
     } catch (const std::bad_alloc&) {
       outcome = [this] { emit failed(QStringLiteral("not enough memory")); };
     }

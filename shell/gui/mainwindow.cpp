@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -33,7 +34,18 @@ MainWindow::MainWindow(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   progress_->setFixedHeight(platform::pixels(255));
-  layout->addWidget(progress_);
+  // The running job's Cancel button at the strip's right end, hidden while none runs.
+  auto* strip = new QHBoxLayout;
+  strip->setContentsMargins(0, 0, 0, 0);
+  strip->setSpacing(0);
+  strip->addWidget(progress_, 1);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setObjectName(QStringLiteral("cancelJob"));
+  cancel->setAccessibleName(QStringLiteral("Cancel"));
+  cancel->setFixedHeight(platform::pixels(255));
+  cancel->setFocusPolicy(Qt::NoFocus);  // Esc cancels from anywhere in the workbench
+  strip->addWidget(cancel);
+  layout->addLayout(strip);
   mdi_->setObjectName(QStringLiteral("mdi"));
   mdi_->setAccessibleName(QStringLiteral("Workbench windows"));
   mdi_->setBackground(palette().brush(QPalette::Dark));
@@ -67,6 +79,54 @@ MainWindow::MainWindow(QWidget* parent)
 
   buildMenus();
   setCellFiles(uncell_);
+  addJobs(cancel);
+}
+
+MainWindow::~MainWindow() {
+  delete jobs_;  // stops and waits for a running job while every window still stands
+}
+
+void MainWindow::addJobs(QAbstractButton* cancel) {
+  jobs_ = new platform::JobRunner(this);
+  jobs_->setCancelButton(cancel);
+  // What would change the state a job reads or commits to: the other calculations, Apply
+  // Config and every load.
+  const std::pair<QWidget*, std::vector<const char*>> conflicting[] = {
+      {polefigr_, {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd"}},
+      {redresip_, {"Cmdclintn", "cmdpowdr"}},
+      {config_, {"cmdapply", "cmdload", "cmdloadbin"}},
+      {hybrid_, {"cmdlineintg", "cmdnolineintg"}},
+      {model_, {"cmdload"}},
+      {picker_, {"cmdok"}},
+      {uncell_, {"okcmd", "Cmdsymeapl", "cmdcicl", "cmdlahue"}},
+  };
+  for (const auto& [window, names] : conflicting)
+    for (const char* name : names)
+      if (auto* control = window->findChild<QWidget*>(QString::fromLatin1(name)))
+        jobs_->addConflicting(control);
+  // The menu's loads, which are actions rather than controls.
+  std::vector<QAction*> loads;
+  for (const char* name : {"nmadd", "confldmen", "menldpatr"})
+    if (auto* action = menuBar()->findChild<QAction*>(QString::fromLatin1(name)))
+      loads.push_back(action);
+  connect(jobs_, &platform::JobRunner::started, this, [loads] {
+    for (QAction* action : loads) action->setEnabled(false);
+  });
+  connect(jobs_, &platform::JobRunner::stepped, this,
+          [this](const QString& caption, double from, double done, double to, int colour) {
+            if (!jobProgress_) jobProgress_.emplace(caption_, progress_->canvas());
+            const std::string text = caption.toStdString();
+            jobProgress_->show({text, from, done, to, colour});
+          });
+  connect(jobs_, &platform::JobRunner::finished, this, [this, loads] {
+    jobProgress_.reset();  // restores the caption
+    for (QAction* action : loads) action->setEnabled(true);
+  });
+  connect(jobs_, &platform::JobRunner::cancelled, this, [this] {
+    progress_->canvas().clear();
+    progress_->canvas().refresh();
+  });
+  polefigr_->setJobs(jobs_);
 }
 
 void MainWindow::addImageWindows() {
