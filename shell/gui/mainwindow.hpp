@@ -109,6 +109,8 @@ class MainWindow : public QMainWindow, private PickerTargets {
   platform::JobRunner* jobs_ = nullptr;
   // The running job's steps on PictProgre and the caption.
   std::optional<platform::StripProgress> jobProgress_;
+  // What the Cell window's "Run" holds, and what it disabled.
+  std::vector<QPointer<QWidget>> cycleConflicting_, heldByCycle_;
   platform::QtDialogs dialogs_;
   platform::WindowCaption caption_;
   PickerWindow* picker_;

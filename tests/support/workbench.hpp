@@ -52,12 +52,13 @@ inline void type(QWidget* window, const char* name, const QString& text) {
   emit edit->editingFinished();
 }
 
-// The workbench's long work runs as a job; a flow waits for its end as a user waits for
-// the result to show.
+// The workbench's long work runs as a job, and "Run" turns a step per event; a flow waits
+// for their end as a user waits for the result to show.
 inline void waitForJobs(QWidget* window) {
   auto* workbench = qobject_cast<velmor::shell::MainWindow*>(window->window());
   if (workbench == nullptr || workbench->jobs() == nullptr) return;
-  if (!QTest::qWaitFor([&] { return !workbench->jobs()->busy(); }, 120000))
+  if (!QTest::qWaitFor(
+          [&] { return !workbench->jobs()->busy() && !workbench->uncell()->cycling(); }, 120000))
     qFatal("the job did not end");
 }
 
