@@ -1,5 +1,7 @@
 #include "imageview/gui/hybridwindow.hpp"
 
+#include <memory>
+
 #include "common/numbers.hpp"
 #include "imageview/cuts.hpp"
 #include "imageview/imageload.hpp"
@@ -141,8 +143,26 @@ void HybridWindow::calcBeamCenter() {
 }
 
 void HybridWindow::integrate(bool lin) {
-  imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
-  links_.screen.progress.refresh();  // the integration cleared the strip
+  if (jobs_ == nullptr || !core_.ldd) {
+    imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
+    links_.screen.progress.refresh();  // the integration cleared the strip
+    return;
+  }
+  if (jobs_->busy()) return;
+  // The worker sums a copy: the window's image and centre may change while it runs.
+  auto image = std::make_shared<const Image>(core_.patrn);
+  const experiment::Instrument instrument = links_.rec;
+  auto display = std::make_shared<IntegrationDisplay>(links_.screen);
+  jobs_->start(
+      [this, image, instrument, lin](const Progress& progress) -> platform::JobRunner::Commit {
+        auto profile = std::make_shared<IntegrationProfile>(
+            integrateRings(*image, instrument, {.perRadius = !lin}, progress));
+        return [this, lin, profile] {
+          keepIntegration(core_, lin, *profile, links_.cut1d, links_.screen);
+          links_.screen.progress.refresh();
+        };
+      },
+      {}, [display](const ProgressStep& step) { display->show(step); });
 }
 
 void HybridWindow::imageClicked() {

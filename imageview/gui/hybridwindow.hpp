@@ -8,6 +8,7 @@
 
 #include "imageview/beamframe.hpp"
 #include "imageview/gui/patternwindow.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "shell/windowlinks.hpp"
 
 namespace velmor::imageview {
@@ -24,8 +25,9 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
 
   // A click on the image while the frame is shown, at the last pointer position.
   void beamcentr();
-  // "Integrate" (lin true) and "Integrate / Rad".
+  // "Integrate" (lin true) and "Integrate / Rad"; with a runner of long work, as a job.
   void integrate(bool lin);
+  void setJobs(platform::JobRunner* jobs) { jobs_ = jobs; }
 
   const BeamFrame& beamFrame() const { return frame_; }
   platform::CanvasWidget* piccut() const { return piccut_; }
@@ -55,6 +57,7 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   QLineEdit* txtxp_;
   QLineEdit* txtyp_;
   QLabel* labeldoing_;
+  platform::JobRunner* jobs_ = nullptr;
 };
 
 }  // namespace velmor::imageview

@@ -27,6 +27,8 @@ class JobRunner : public QObject {
  public:
   using Commit = std::function<void()>;
   using Work = std::function<Commit(const Progress&)>;
+  // Shows a step of the job on the UI thread, as the window that started it chooses.
+  using Display = std::function<void(const ProgressStep&)>;
 
   // Esc with the focus in window or its children cancels the running job.
   explicit JobRunner(QWidget* window);
@@ -40,8 +42,9 @@ class JobRunner : public QObject {
   void addConflicting(QWidget* control) { conflicting_.emplace_back(control); }
 
   bool busy() const { return worker_.joinable(); }
-  // Starts work on the worker thread; false (and nothing started) while a job runs.
-  bool start(Work work, std::vector<QWidget*> conflicting = {});
+  // Starts work on the worker thread; false (and nothing started) while a job runs. display
+  // shows each step, and is let go (with what it holds) when the job ends.
+  bool start(Work work, std::vector<QWidget*> conflicting = {}, Display display = {});
   void cancel() { cancel_ = true; }
 
  signals:
@@ -61,6 +64,7 @@ class JobRunner : public QObject {
   std::thread worker_;
   std::atomic<bool> cancel_{false};
   QPointer<QAbstractButton> cancelButton_;
+  Display display_;
   std::vector<QPointer<QWidget>> conflicting_;
   std::vector<QPointer<QWidget>> disabled_;
 };

@@ -130,14 +130,7 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
       heldByCycle_.clear();
     }
   });
-  connect(jobs_, &platform::JobRunner::stepped, this,
-          [this](const QString& caption, double from, double done, double to, int colour) {
-            if (!jobProgress_) jobProgress_.emplace(caption_, progress_->canvas());
-            const std::string text = caption.toStdString();
-            jobProgress_->show({text, from, done, to, colour});
-          });
-  connect(jobs_, &platform::JobRunner::finished, this, [this, loads] {
-    jobProgress_.reset();  // restores the caption
+  connect(jobs_, &platform::JobRunner::finished, this, [loads] {
     for (QAction* action : loads) action->setEnabled(true);
   });
   connect(jobs_, &platform::JobRunner::cancelled, this, [this] {
@@ -145,6 +138,7 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
     progress_->canvas().refresh();
   });
   polefigr_->setJobs(jobs_);
+  hybrid_->setJobs(jobs_);
 }
 
 void MainWindow::addImageWindows() {

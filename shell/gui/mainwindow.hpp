@@ -21,7 +21,6 @@
 #include "platform/qt/jobrunner.hpp"
 #include "platform/qt/qtdialogs.hpp"
 #include "platform/screen.hpp"
-#include "platform/stripprogress.hpp"
 #include "profile/gui/cut1dwindow.hpp"
 #include "shell/picker.hpp"
 #include "shell/windowlinks.hpp"
@@ -107,8 +106,6 @@ class MainWindow : public QMainWindow, private PickerTargets {
   QMdiArea* mdi_;
   platform::CanvasWidget* progress_;
   platform::JobRunner* jobs_ = nullptr;
-  // The running job's steps on PictProgre and the caption.
-  std::optional<platform::StripProgress> jobProgress_;
   // What the Cell window's "Run" holds, and what it disabled.
   std::vector<QPointer<QWidget>> cycleConflicting_, heldByCycle_;
   platform::QtDialogs dialogs_;

@@ -11,6 +11,7 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "platform/stripprogress.hpp"
 #include "platform/twips.hpp"
 #include "texture/ipfdrawing.hpp"
 #include "texture/profileplot.hpp"
@@ -308,7 +309,9 @@ void PoleFigureWindow::runTexturedModel() {
           }
         };
       },
-      buttons);
+      buttons,
+      [strip = std::make_shared<platform::StripProgress>(screen_.status, screen_.progress)](
+          const ProgressStep& step) { strip->show(step); });
   if (!started) shownBefore_.reset();
 }
 
