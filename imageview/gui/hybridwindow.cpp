@@ -116,6 +116,39 @@ void HybridWindow::loadbin(const std::string& path) {
   unzoom();
 }
 
+void HybridWindow::setJobs(platform::JobRunner* jobs) {
+  jobs_ = jobs;
+  connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
+    if (!loading_) return;
+    links_.screen.progress.clear();
+    links_.screen.progress.refresh();
+    links_.screen.dialogs.message(message.toStdString());
+  });
+  connect(jobs, &platform::JobRunner::finished, this, [this] { loading_ = false; });
+}
+
+bool HybridWindow::loadAsJob(const std::string& path, bool binary, std::function<void()> shown) {
+  if (jobs_ == nullptr || jobs_->busy()) return false;
+  const experiment::Instrument instrument = links_.rec;
+  auto display = std::make_shared<LoadDisplay>(links_.screen);
+  loading_ = true;
+  jobs_->start(
+      [this, path, binary, instrument, shown](const Progress& progress) {
+        auto loaded =
+            std::make_shared<LoadedImage>(readImageFile(path, binary, instrument, progress));
+        return platform::JobRunner::Commit([this, loaded, shown] {
+          loading_ = false;
+          keepLoadedImage(core_, std::move(*loaded), links_.rec, links_.shared, links_.screen);
+          links_.screen.progress.refresh();
+          showWindow(false);
+          unzoom();
+          if (shown) shown();
+        });
+      },
+      {}, [display](const ProgressStep& step) { display->show(step); });
+  return true;
+}
+
 void HybridWindow::beamcentr() {
   const bool centre = frame_.clkmode == "p1", ring = frame_.clkmode == "pm";
   const bool changed = imageview::beamcentr(frame_, links_.rec, pointer_.xmouse, pointer_.ymouse,

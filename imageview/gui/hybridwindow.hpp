@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <functional>
+#include <string>
 
 #include "imageview/beamframe.hpp"
 #include "imageview/gui/patternwindow.hpp"
@@ -27,7 +29,11 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   void beamcentr();
   // "Integrate" (lin true) and "Integrate / Rad"; with a runner of long work, as a job.
   void integrate(bool lin);
-  void setJobs(platform::JobRunner* jobs) { jobs_ = jobs; }
+  void setJobs(platform::JobRunner* jobs);
+  // The load as a job when a runner was given (false, nothing started, without one): the
+  // image read on the worker, swapped in and shown at the end, then `shown`. A failed read
+  // shows its message and changes nothing.
+  bool loadAsJob(const std::string& path, bool binary, std::function<void()> shown);
 
   const BeamFrame& beamFrame() const { return frame_; }
   platform::CanvasWidget* piccut() const { return piccut_; }
@@ -58,6 +64,7 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   QLineEdit* txtyp_;
   QLabel* labeldoing_;
   platform::JobRunner* jobs_ = nullptr;
+  bool loading_ = false;  // a load of this window is the running job
 };
 
 }  // namespace velmor::imageview

@@ -274,6 +274,10 @@ void MainWindow::startUp() {
 
 void MainWindow::applyLoad(bool binary) {
   if (!config_->apply()) return;
+  // The Hybrid window reads on the worker; a reader put in its place reads at once.
+  if (patternReader_ == hybrid_ &&
+      hybrid_->loadAsJob(config_->filetxt(), binary, [this] { showRestored(child("Hibrid")); }))
+    return;
   try {
     if (binary)
       patternReader_->loadbin(config_->filetxt());
