@@ -44,7 +44,7 @@ bool followPointer(ImageWindow& window, const experiment::Experiment& rec, float
 bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
                profile::ProfileReceiver& cut1d, platform::Screen& screen);
 
-// The same in the parts of a job: the step display of its strip and caption (a box from
+// The same as a job: the step display of its strip and caption (a box from
 // the last step on, from blue to red as the rows go by), and the profile kept and handed to
 // the profile window on the UI thread once integrateRings is done.
 class IntegrationDisplay {

@@ -30,7 +30,7 @@ void loadBinaryImage(ImageWindow& window, const std::string& path, experiment::E
 bool loadbin(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
              experiment::SharedSettings& shared, platform::Screen& screen);
 
-// The same loads in the parts of a job. LoadedImage reads the file on the worker
+// The same loads as a job. LoadedImage reads the file on the worker
 // (throwing Error as the loads do), LoadDisplay shows its steps on the strip and caption
 // as the loads do, and keepLoadedImage swaps the grid in on the UI thread and shows the
 // binary reader's warning.

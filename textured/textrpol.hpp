@@ -3,10 +3,10 @@
 // the windows' state, the image written as xrd3d.dat in the data folder and handed to the
 // Model window in memory. textrpol is the "Express Calc" variant, textrpolpres the exact.
 //
-// A window that runs it off its UI thread takes the three parts apart: texturedJob reads
-// the inputs on the UI thread, runTexturedJob computes and writes on the worker, and
+// A window that runs it off its UI thread splits it in three: texturedJob reads the
+// inputs on the UI thread, runTexturedJob computes and writes on the worker, and
 // keepTexturedResult keeps the results on the UI thread, so that a job stopped before the
-// last part changes no state.
+// last of them changes no state.
 #pragma once
 
 #include <optional>
