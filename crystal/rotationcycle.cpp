@@ -107,28 +107,40 @@ void RotationCycle::spiral(const CycleContext& context, const AxisMoves& moves, 
 }
 
 void RotationCycle::run(const CycleContext& context) {
-  const double n = numericValue(txtncicl);
-  const auto s = static_cast<float>(numericValue(txtsbcicl));
-  platform::startProgress(context.pictextr, 0, n);
-  if (context.imageReady) {
-    if (intscalc) {
-      context.redresip.showNormal();
-      context.redresip.datbegn();
-    }
-    {
-      platform::CaptionGuard caption(context.status);
-      const AxisMoves moves = axisMoves(axis);
-      for (float i = 1; i <= n; ++i) {
-        intspos_ = 1;
-        step(context, moves.main);
-        if (s > 1) spiral(context, moves, s);
-        platform::showProgress(context.pictextr, 0, i, platform::paletteColour(1));
-        context.status.setCaption(platform::progressCaption("Modeling ", i * 100.0 / n));
-      }
-    }
-    // Only a recording this run opened is closed.
-    if (intscalc) closeRecording(context);
+  if (beginRun(context)) {
+    platform::CaptionGuard caption(context.status);
+    for (float i = 1; i <= runSteps_; ++i) runStep(context, i);
   }
+  finishRun(context);
+}
+
+bool RotationCycle::beginRun(const CycleContext& context) {
+  runSteps_ = numericValue(txtncicl);
+  subCycles_ = static_cast<float>(numericValue(txtsbcicl));
+  moves_ = axisMoves(axis);
+  recording_ = false;
+  platform::startProgress(context.pictextr, 0, runSteps_);
+  if (!context.imageReady) return false;
+  if (intscalc) {
+    context.redresip.showNormal();
+    context.redresip.datbegn();
+    recording_ = true;
+  }
+  return true;
+}
+
+void RotationCycle::runStep(const CycleContext& context, float i) {
+  intspos_ = 1;
+  step(context, moves_.main);
+  if (subCycles_ > 1) spiral(context, moves_, subCycles_);
+  platform::showProgress(context.pictextr, 0, i, platform::paletteColour(1));
+  context.status.setCaption(platform::progressCaption("Modeling ", i * 100.0 / runSteps_));
+}
+
+void RotationCycle::finishRun(const CycleContext& context) {
+  // Only a recording this run opened is closed.
+  if (recording_) closeRecording(context);
+  recording_ = false;
   context.pictextr.clear();
 }
 

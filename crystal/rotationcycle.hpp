@@ -65,6 +65,14 @@ class RotationCycle : public SpotWeight {
   // "Run". The caller shows the tab "View-Rotate Cell" first.
   void run(const CycleContext& context);
 
+  // "Run" a main step at a time, for a window that lets its events through between the
+  // steps; run is beginRun, the main steps i = 1, 2, ... up to runSteps() under a caption
+  // guard, then finishRun. beginRun returns false, with nothing to turn, without an image.
+  bool beginRun(const CycleContext& context);
+  double runSteps() const { return runSteps_; }
+  void runStep(const CycleContext& context, float i);
+  void finishRun(const CycleContext& context);
+
  private:
   // One rotation button's action: a step about an axis, the redraw and the cell painted.
   void step(const CycleContext& context, RotationStep move) const;
@@ -72,6 +80,12 @@ class RotationCycle : public SpotWeight {
   void closeRecording(const CycleContext& context) const;
 
   float intspos_ = 0;
+  // The run in progress: its steps, sub-cycles and moves as it began, and whether it
+  // opened a recording.
+  double runSteps_ = 0;
+  float subCycles_ = 0;
+  AxisMoves moves_{};
+  bool recording_ = false;
 };
 
 }  // namespace velmor::crystal

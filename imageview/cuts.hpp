@@ -6,6 +6,7 @@
 
 #include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
+#include "imageview/integration.hpp"
 #include "platform/canvas.hpp"
 #include "platform/screen.hpp"
 #include "profile/profilereceiver.hpp"
@@ -42,5 +43,21 @@ bool followPointer(ImageWindow& window, const experiment::Experiment& rec, float
 // shows "no data loaded", changes nothing and returns false.
 bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
                profile::ProfileReceiver& cut1d, platform::Screen& screen);
+
+// The same as a job: the step display of its strip and caption (a box from
+// the last step on, from blue to red as the rows go by), and the profile kept and handed to
+// the profile window on the UI thread once integrateRings is done.
+class IntegrationDisplay {
+ public:
+  explicit IntegrationDisplay(platform::Screen& screen);
+  void show(const ProgressStep& step);
+
+ private:
+  platform::Screen& screen_;
+  platform::CaptionGuard caption_;
+  double previous_ = 0.0;
+};
+void keepIntegration(ImageWindow& window, bool lin, const IntegrationProfile& profile,
+                     profile::ProfileReceiver& cut1d, platform::Screen& screen);
 
 }  // namespace velmor::imageview

@@ -22,6 +22,11 @@ Progress loadingProgress(platform::Screen& screen) {
   });
 }
 
+Error noMemory(const experiment::Instrument& rec) {
+  return Error("Not enough memory for an image of " + generalText(rec.xexpmax) + " x " +
+               generalText(rec.yexpmax) + " pixels");
+}
+
 // Reads through `read` into a new grid, then swaps it in; throws Error and changes
 // nothing when the read fails.
 template <typename Read>
@@ -34,8 +39,7 @@ void load(ImageWindow& window, experiment::Experiment& rec, experiment::SharedSe
   } catch (const std::bad_alloc&) {
     // A detector size far beyond the memory: refuse it rather than end the program.
     screen.progress.clear();
-    throw Error("Not enough memory for an image of " + generalText(rec.xexpmax) + " x " +
-                generalText(rec.yexpmax) + " pixels");
+    throw noMemory(rec);
   } catch (...) {
     screen.progress.clear();
     throw;
@@ -87,6 +91,37 @@ void loadBinaryImage(ImageWindow& window, const std::string& path, experiment::E
 bool loadbin(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
              experiment::SharedSettings& shared, platform::Screen& screen) {
   return reported(screen, [&] { loadBinaryImage(window, path, rec, shared, screen); });
+}
+
+LoadedImage readImageFile(const std::string& path, bool binary,
+                          const experiment::Instrument& instrument, const Progress& progress) {
+  const int columns = detectorColumns(instrument), rows = detectorRows(instrument);
+  try {
+    if (!binary) return {readTextImage(path, columns, rows, progress), {}};
+    BinaryImage image = readBinaryImage(path, columns, rows, progress);
+    return {std::move(image.image), std::move(image.warning)};
+  } catch (const std::bad_alloc&) {
+    throw noMemory(instrument);
+  }
+}
+
+LoadDisplay::LoadDisplay(platform::Screen& screen) : screen_(screen), caption_(screen.status) {
+  platform::startProgress(screen.progress, 0.0, 1.0);
+}
+
+void LoadDisplay::show(const ProgressStep& step) {
+  Progress shown = loadingProgress(screen_);
+  shown.report(step);
+}
+
+void keepLoadedImage(ImageWindow& window, LoadedImage loaded, experiment::Experiment& rec,
+                     experiment::SharedSettings& shared, platform::Screen& screen) {
+  window.patrn = std::move(loaded.image);
+  screen.progress.clear();
+  fullregion(rec);
+  window.ldd = -1;
+  shared.l = -1;
+  if (!loaded.warning.empty()) screen.dialogs.message(loaded.warning);
 }
 
 void rdm(ImageWindow& window, const experiment::Experiment& rec) {

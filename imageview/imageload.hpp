@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/image.hpp"
+#include "common/progress.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
 #include "platform/screen.hpp"
@@ -27,6 +29,28 @@ void loadBinaryImage(ImageWindow& window, const std::string& path, experiment::E
                      experiment::SharedSettings& shared, platform::Screen& screen);
 bool loadbin(ImageWindow& window, const std::string& path, experiment::Experiment& rec,
              experiment::SharedSettings& shared, platform::Screen& screen);
+
+// The same loads as a job. LoadedImage reads the file on the worker
+// (throwing Error as the loads do), LoadDisplay shows its steps on the strip and caption
+// as the loads do, and keepLoadedImage swaps the grid in on the UI thread and shows the
+// binary reader's warning.
+struct LoadedImage {
+  Image image;
+  std::string warning;
+};
+LoadedImage readImageFile(const std::string& path, bool binary,
+                          const experiment::Instrument& instrument, const Progress& progress);
+class LoadDisplay {
+ public:
+  explicit LoadDisplay(platform::Screen& screen);
+  void show(const ProgressStep& step);
+
+ private:
+  platform::Screen& screen_;
+  platform::CaptionGuard caption_;
+};
+void keepLoadedImage(ImageWindow& window, LoadedImage loaded, experiment::Experiment& rec,
+                     experiment::SharedSettings& shared, platform::Screen& screen);
 
 // model.rdm: a zero grid of the detector's size.
 void rdm(ImageWindow& window, const experiment::Experiment& rec);

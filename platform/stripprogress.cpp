@@ -31,7 +31,10 @@ void StripProgress::show(const ProgressStep& step) {
     return;
   }
   if (step.done == step.from) return;  // the start step
-  showProgress(strip_, 0, step.done / step.to, rgb(0, 0, nearestInt(step.done * 255 / step.to)));
+  // Each channel of the full colour scaled by done / to, as the strip loops computed it.
+  const Rgb full = paletteColour(step.colour != 0 ? step.colour : 9);
+  const auto deepen = [&](int channel) { return nearestInt(step.done * channel / step.to); };
+  showProgress(strip_, 0, step.done / step.to, rgb(deepen(full.r), deepen(full.g), deepen(full.b)));
   status_.setCaption(progressCaption(stage.caption, step.done * 100 / step.to));
 }
 

@@ -14,9 +14,9 @@ namespace velmor::platform {
 // A stage without a caption scales the strip from its `from` to its `to` when it starts and
 // fills from `from` to `done` in its palette colour. A captioned stage (a pixel loop) starts
 // on its step with done = from: the strip is scaled to 0..1 and cleared. Each further step
-// fills to done / to in a blue that deepens with it and shows the caption with the
-// percentage; the caption is restored when the stage ends, at the latest when the reporter
-// goes. The reporter never stops the operation.
+// fills to done / to in a colour that deepens with it towards its palette colour (blue for
+// 0) and shows the caption with the percentage; the caption is restored when the stage ends, at the
+// latest when the reporter goes. The reporter never stops the operation.
 class StripProgress {
  public:
   StripProgress(StatusLine& status, Canvas& strip) : status_(status), strip_(strip) {}

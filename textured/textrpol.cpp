@@ -1,49 +1,21 @@
 #include "textured/textrpol.hpp"
 
+#include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/textimage.hpp"
+#include "imageview/textimage.hpp"
 #include "platform/stripprogress.hpp"
-#include "textured/texturedmodel.hpp"
 
 namespace velmor::textured {
 namespace {
 
-void run(bool express, diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-         const diffraction::RedresipLinks& links, const platform::Screen& screen, int threads) {
-  const experiment::Experiment& rec = links.rec;
-  diffraction::showScan(w.hkl);
-  TextureOptions options;
-  options.express = express;
-  options.upHalf = links.shared.upHalf;
-  options.box = diffraction::readBox(w.hkl);
-  options.rotation = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
-  options.bri = w.bri;
-  options.crsz = w.crsz;
-  options.dataFolder = rec.symdir;
-  options.threads = threads;
-  // The pole-figure window shows each reflection's indices and profile as it goes.
-  options.onReflection = [&](float h, float k, float l) {
-    polefigr.fields.txthpl = leadingBlankText(h);
-    polefigr.fields.txtkpl = leadingBlankText(k);
-    polefigr.fields.txtlpl = leadingBlankText(l);
-    if (polefigr.onReflection) polefigr.onReflection();
-  };
-  options.onProfile = [&](const texture::DensityGrid& grid) {
-    if (!polefigr.onProfile) return;
-    texture::DensityGrid kept = std::move(polefigr.grid);
-    polefigr.grid = grid;
-    polefigr.onProfile();
-    polefigr.grid = std::move(kept);
-  };
+// Palette entry of the strip while xrd3d.dat is written: red, deepening row by row.
+constexpr int writeColour = 12;
 
-  TexturedModel model;
-  {
-    platform::StripProgress strip(screen.status, screen.progress);
-    model = computeTexturedImage(w.cell, rec, polefigr, options, strip.progress());
-  }
-
+void keepModel(TexturedModel model, bool express, diffraction::Redresip& w, TexturedState& t,
+               texture::PoleFigure& polefigr) {
   const std::size_t numr = model.ref.nscan();
   polefigr.numhkl(float(numr));
   for (std::size_t n = 0; n < numr; ++n)
@@ -59,10 +31,34 @@ void run(bool express, diffraction::Redresip& w, TexturedState& t, texture::Pole
     t.refprof = std::move(model.refprof);
   }
   w.modimg = std::move(model.image);
+}
 
-  const std::string path = diffraction::dataPath(rec.symdir, "xrd3d.dat");
-  diffraction::writeTextImage(path, w.modimg, "Paint 3D ", screen.status, screen.progress);
-  diffraction::handOverModel(w.modimg, path, links.model, links.shared, screen.progress);
+void run(bool express, diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+         const diffraction::RedresipLinks& links, const platform::Screen& screen, int threads) {
+  TexturedJob job = texturedJob(express, w, polefigr, links, threads);
+  // The pole-figure window shows each reflection's indices and profile as it goes.
+  job.options.onReflection = [&](float h, float k, float l) {
+    polefigr.fields.txthpl = leadingBlankText(h);
+    polefigr.fields.txtkpl = leadingBlankText(k);
+    polefigr.fields.txtlpl = leadingBlankText(l);
+    if (polefigr.onReflection) polefigr.onReflection();
+  };
+  job.options.onProfile = [&](const texture::DensityGrid& grid) {
+    if (!polefigr.onProfile) return;
+    texture::DensityGrid kept = std::move(polefigr.grid);
+    polefigr.grid = grid;
+    polefigr.onProfile();
+    polefigr.grid = std::move(kept);
+  };
+
+  TexturedModel model;
+  {
+    platform::StripProgress strip(screen.status, screen.progress);
+    model = computeTexturedImage(job.cell, job.instrument, polefigr, job.options, strip.progress());
+  }
+  keepModel(std::move(model), express, w, t, polefigr);
+  diffraction::writeTextImage(job.path, w.modimg, "Paint 3D ", screen.status, screen.progress);
+  diffraction::handOverModel(w.modimg, job.path, links.model, links.shared, screen.progress);
 }
 
 }  // namespace
@@ -77,6 +73,54 @@ void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigur
                   const diffraction::RedresipLinks& links, const platform::Screen& screen,
                   int threads) {
   run(false, w, t, polefigr, links, screen, threads);
+}
+
+TexturedJob texturedJob(bool express, diffraction::Redresip& w, const texture::PoleFigure& polefigr,
+                        const diffraction::RedresipLinks& links, int threads) {
+  const experiment::Experiment& rec = links.rec;
+  diffraction::showScan(w.hkl);
+  TextureOptions options;
+  options.express = express;
+  options.upHalf = links.shared.upHalf;
+  options.box = diffraction::readBox(w.hkl);
+  options.rotation = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
+  options.bri = w.bri;
+  options.crsz = w.crsz;
+  options.dataFolder = rec.symdir;
+  options.threads = threads;
+  return {w.cell, rec, polefigr, std::move(options),
+          diffraction::dataPath(rec.symdir, "xrd3d.dat")};
+}
+
+TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress) {
+  TexturedResult result;
+  result.model =
+      computeTexturedImage(job.cell, job.instrument, job.polefigure, job.options, progress);
+  const Progress writing([&](const ProgressStep& step) {
+    ProgressStep red = step;
+    red.colour = writeColour;
+    progress.report(red);
+    return true;
+  });
+  try {
+    imageview::writeTextImage(job.path, result.model.image, writing, "Paint 3D ",
+                              job.options.threads);
+  } catch (const Error& e) {
+    result.failed = e;
+    return result;
+  }
+  result.shown = diffraction::asTextValues(result.model.image);
+  return result;
+}
+
+void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffraction::Redresip& w,
+                        TexturedState& t, texture::PoleFigure& polefigr,
+                        const diffraction::RedresipLinks& links, platform::Canvas& strip) {
+  keepModel(std::move(result.model), job.options.express, w, t, polefigr);
+  if (result.failed) throw *result.failed;
+  links.model.showModel(result.shown, job.path);
+  links.shared.l = -1;
+  strip.clear();
 }
 
 }  // namespace velmor::textured

@@ -2,15 +2,24 @@
 // computeTexturedImage with its progress on the strip and caption, the results kept in
 // the windows' state, the image written as xrd3d.dat in the data folder and handed to the
 // Model window in memory. textrpol is the "Express Calc" variant, textrpolpres the exact.
+//
+// A window that runs it off its UI thread splits it in three: texturedJob reads the
+// inputs on the UI thread, runTexturedJob computes and writes on the worker, and
+// keepTexturedResult keeps the results on the UI thread, so that a job stopped before the
+// last of them changes no state.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "common/error.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/steps.hpp"
 #include "platform/screen.hpp"
 #include "texture/polefigure.hpp"
 #include "textured/poledensity.hpp"
+#include "textured/texturedmodel.hpp"
 
 namespace velmor::textured {
 
@@ -30,5 +39,36 @@ void textrpol(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& p
 void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
                   const diffraction::RedresipLinks& links, const platform::Screen& screen,
                   int threads = diffraction::pixelThreads());
+
+// Copies of everything the run reads, taken on the UI thread. options.onReflection and
+// options.onProfile are empty; a window that shows the reflections as they go sets them.
+struct TexturedJob {
+  diffraction::CrystalState cell;
+  experiment::Instrument instrument;
+  texture::PoleFigure polefigure;  // its grid and basis
+  TextureOptions options;
+  std::string path;  // xrd3d.dat in the data folder
+};
+
+// Shows the scan box (as the run always did first) and copies the inputs.
+TexturedJob texturedJob(bool express, diffraction::Redresip& w, const texture::PoleFigure& polefigr,
+                        const diffraction::RedresipLinks& links, int threads);
+
+struct TexturedResult {
+  TexturedModel model;
+  Image shown;                  // the image as the Model window reads it back
+  std::optional<Error> failed;  // why xrd3d.dat could not be written
+};
+
+// computeTexturedImage, then xrd3d.dat written (reported as "Paint 3D " in palette red)
+// and the image the Model window shows. Throws what computeTexturedImage throws and
+// Cancelled; a file that cannot be written is told in the result, whose model is kept.
+TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress);
+
+// The results kept in the windows' state and the image handed to the Model window; throws
+// Error when xrd3d.dat could not be written, once the results are kept.
+void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffraction::Redresip& w,
+                        TexturedState& t, texture::PoleFigure& polefigr,
+                        const diffraction::RedresipLinks& links, platform::Canvas& strip);
 
 }  // namespace velmor::textured

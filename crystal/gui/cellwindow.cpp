@@ -1,8 +1,8 @@
 #include "crystal/gui/cellwindow.hpp"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
+#include <QTimer>
 
 #include "platform/twips.hpp"
 
@@ -20,21 +20,12 @@ void showText(QLineEdit* edit, const std::string& text) {
 
 }  // namespace
 
-void CellWindow::LiveCaption::setCaption(const std::string& text) {
-  caption_.setCaption(text);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 QSize CellWindow::smallestSize() {
   return {pixels(6500), pixels(4700)};
 }
 
 CellWindow::CellWindow(CellWindowLinks links, QWidget* parent)
-    : QWidget(parent),
-      links_(links),
-      liveCaption_(links.screen.status),
-      cell_(links.receivers),
-      tabs_(new QTabWidget(this)) {
+    : QWidget(parent), links_(links), cell_(links.receivers), tabs_(new QTabWidget(this)) {
   setObjectName(QStringLiteral("uncell"));
   setWindowTitle(QStringLiteral("Cell"));
   tabs_->setObjectName(QStringLiteral("tabs"));
@@ -138,10 +129,35 @@ void CellWindow::lahue() {
 }
 
 void CellWindow::run() {
+  if (cycling()) return;
   tabs_->setCurrentIndex(viewTab);
-  cycle_.run(context());
+  if (!cycle_.beginRun(context())) {
+    cycle_.finishRun(context());
+    piccell_->update();
+    showTexts();
+    return;
+  }
+  cycleCaption_.emplace(links_.screen.status);
+  cycleStep_ = 1;
+  tabs_->setEnabled(false);
+  emit cycleRunning(true);
+  nextCycleStep();
+}
+
+void CellWindow::nextCycleStep() {
+  if (cycleStep_ <= cycle_.runSteps()) {
+    cycle_.runStep(context(), cycleStep_);
+    ++cycleStep_;
+    // The caption and the pictures reach the screen before the next step.
+    QTimer::singleShot(0, this, &CellWindow::nextCycleStep);
+    return;
+  }
+  cycleCaption_.reset();
+  cycle_.finishRun(context());
+  tabs_->setEnabled(true);
   piccell_->update();
   showTexts();
+  emit cycleRunning(false);
 }
 
 CycleContext CellWindow::context() {
@@ -151,7 +167,7 @@ CycleContext CellWindow::context() {
           piccell_->canvas(),
           std::move(views),
           pictextr_->canvas(),
-          liveCaption_,
+          links_.screen.status,
           links_.screen.dialogs,
           links_.recorder,
           links_.rec.angstp,

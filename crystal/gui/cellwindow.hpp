@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "crystal/atomgrid.hpp"
@@ -77,8 +78,16 @@ class CellWindow : public QWidget, public shell::CellFiles {
   void ok();
   void cancel();
   void lahue();
+  // "Run" turns the crystal one main step per turn of the event loop, so that the
+  // caption, the strip and the views show each step; the tabs stay disabled meanwhile.
   void run();
+  bool cycling() const { return cycleCaption_.has_value(); }
 
+ signals:
+  // A "Run" began or ended; the workbench holds the other calculations and loads meanwhile.
+  void cycleRunning(bool running);
+
+ public:
   // The smallest size of the window, 6500 x 4700 twips.
   static QSize smallestSize();
 
@@ -111,20 +120,12 @@ class CellWindow : public QWidget, public shell::CellFiles {
   void relayout(QSize outer);
   CycleContext context();
 
-  // The main caption during a long action: each new text is painted at once, and other
-  // pending repaints with it, without taking user input in the middle of the action.
-  class LiveCaption : public platform::StatusLine {
-   public:
-    explicit LiveCaption(platform::StatusLine& caption) : caption_(caption) {}
-    std::string caption() const override { return caption_.caption(); }
-    void setCaption(const std::string& text) override;
-
-   private:
-    platform::StatusLine& caption_;
-  };
+  void nextCycleStep();
 
   CellWindowLinks links_;
-  LiveCaption liveCaption_;
+  // While "Run" turns: the caption it found, and the next main step.
+  std::optional<platform::CaptionGuard> cycleCaption_;
+  float cycleStep_ = 0;
   Uncell cell_;
   AtomGrid grid_;
   RotationCycle cycle_;

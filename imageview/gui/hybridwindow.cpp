@@ -1,5 +1,7 @@
 #include "imageview/gui/hybridwindow.hpp"
 
+#include <memory>
+
 #include "common/numbers.hpp"
 #include "imageview/cuts.hpp"
 #include "imageview/imageload.hpp"
@@ -114,6 +116,39 @@ void HybridWindow::loadbin(const std::string& path) {
   unzoom();
 }
 
+void HybridWindow::setJobs(platform::JobRunner* jobs) {
+  jobs_ = jobs;
+  connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
+    if (!loading_) return;
+    links_.screen.progress.clear();
+    links_.screen.progress.refresh();
+    links_.screen.dialogs.message(message.toStdString());
+  });
+  connect(jobs, &platform::JobRunner::finished, this, [this] { loading_ = false; });
+}
+
+bool HybridWindow::loadAsJob(const std::string& path, bool binary, std::function<void()> shown) {
+  if (jobs_ == nullptr || jobs_->busy()) return false;
+  const experiment::Instrument instrument = links_.rec;
+  auto display = std::make_shared<LoadDisplay>(links_.screen);
+  loading_ = true;
+  jobs_->start(
+      [this, path, binary, instrument, shown](const Progress& progress) {
+        auto loaded =
+            std::make_shared<LoadedImage>(readImageFile(path, binary, instrument, progress));
+        return platform::JobRunner::Commit([this, loaded, shown] {
+          loading_ = false;
+          keepLoadedImage(core_, std::move(*loaded), links_.rec, links_.shared, links_.screen);
+          links_.screen.progress.refresh();
+          showWindow(false);
+          unzoom();
+          if (shown) shown();
+        });
+      },
+      {}, [display](const ProgressStep& step) { display->show(step); });
+  return true;
+}
+
 void HybridWindow::beamcentr() {
   const bool centre = frame_.clkmode == "p1", ring = frame_.clkmode == "pm";
   const bool changed = imageview::beamcentr(frame_, links_.rec, pointer_.xmouse, pointer_.ymouse,
@@ -141,8 +176,26 @@ void HybridWindow::calcBeamCenter() {
 }
 
 void HybridWindow::integrate(bool lin) {
-  imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
-  links_.screen.progress.refresh();  // the integration cleared the strip
+  if (jobs_ == nullptr || !core_.ldd) {
+    imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
+    links_.screen.progress.refresh();  // the integration cleared the strip
+    return;
+  }
+  if (jobs_->busy()) return;
+  // The worker sums a copy: the window's image and centre may change while it runs.
+  auto image = std::make_shared<const Image>(core_.patrn);
+  const experiment::Instrument instrument = links_.rec;
+  auto display = std::make_shared<IntegrationDisplay>(links_.screen);
+  jobs_->start(
+      [this, image, instrument, lin](const Progress& progress) -> platform::JobRunner::Commit {
+        auto profile = std::make_shared<IntegrationProfile>(
+            integrateRings(*image, instrument, {.perRadius = !lin}, progress));
+        return [this, lin, profile] {
+          keepIntegration(core_, lin, *profile, links_.cut1d, links_.screen);
+          links_.screen.progress.refresh();
+        };
+      },
+      {}, [display](const ProgressStep& step) { display->show(step); });
 }
 
 void HybridWindow::imageClicked() {

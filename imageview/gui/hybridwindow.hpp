@@ -5,9 +5,12 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <functional>
+#include <string>
 
 #include "imageview/beamframe.hpp"
 #include "imageview/gui/patternwindow.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "shell/windowlinks.hpp"
 
 namespace velmor::imageview {
@@ -24,8 +27,13 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
 
   // A click on the image while the frame is shown, at the last pointer position.
   void beamcentr();
-  // "Integrate" (lin true) and "Integrate / Rad".
+  // "Integrate" (lin true) and "Integrate / Rad"; with a runner of long work, as a job.
   void integrate(bool lin);
+  void setJobs(platform::JobRunner* jobs);
+  // The load as a job when a runner was given (false, nothing started, without one): the
+  // image read on the worker, swapped in and shown at the end, then `shown`. A failed read
+  // shows its message and changes nothing.
+  bool loadAsJob(const std::string& path, bool binary, std::function<void()> shown);
 
   const BeamFrame& beamFrame() const { return frame_; }
   platform::CanvasWidget* piccut() const { return piccut_; }
@@ -55,6 +63,8 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   QLineEdit* txtxp_;
   QLineEdit* txtyp_;
   QLabel* labeldoing_;
+  platform::JobRunner* jobs_ = nullptr;
+  bool loading_ = false;  // a load of this window is the running job
 };
 
 }  // namespace velmor::imageview

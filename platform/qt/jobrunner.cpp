@@ -26,21 +26,27 @@ void JobRunner::setCancelButton(QAbstractButton* button) {
   connect(button, &QAbstractButton::clicked, this, &JobRunner::cancel);
 }
 
-bool JobRunner::start(Work work, std::vector<QWidget*> conflicting) {
+bool JobRunner::start(Work work, std::vector<QWidget*> conflicting, Display display) {
   if (busy()) return false;
   cancel_ = false;
+  display_ = std::move(display);
+  for (const QPointer<QWidget>& control : conflicting_)
+    if (control) conflicting.push_back(control);
   for (QWidget* control : conflicting) {
     if (!control->isEnabled()) continue;  // stays as it was
     control->setEnabled(false);
     disabled_.emplace_back(control);
   }
   if (cancelButton_) cancelButton_->show();
+  emit started();
 
   const Progress progress([this](const ProgressStep& step) {
     QMetaObject::invokeMethod(
         this,
-        [this, caption = QString::fromUtf8(step.caption.data(), qsizetype(step.caption.size())),
-         step] { emit stepped(caption, step.from, step.done, step.to, step.colour); },
+        [this, text = std::string(step.caption), step] {
+          if (display_) display_({text, step.from, step.done, step.to, step.colour});
+          emit stepped(QString::fromStdString(text), step.from, step.done, step.to, step.colour);
+        },
         Qt::QueuedConnection);
     return !cancel_.load();
   });
@@ -55,7 +61,7 @@ bool JobRunner::start(Work work, std::vector<QWidget*> conflicting) {
     } catch (const Cancelled&) {
       outcome = [this] { emit cancelled(); };
     } catch (const Error& e) {
-      outcome = [this, message = QString::fromStdString(e.message())] { emit failed(message); };
+      outcome = [this, message = QString::fromStdString(e.what())] { emit failed(message); };
     } catch (const std::bad_alloc&) {
       outcome = [this] { emit failed(QStringLiteral("not enough memory")); };
     }
@@ -72,6 +78,7 @@ bool JobRunner::start(Work work, std::vector<QWidget*> conflicting) {
 }
 
 void JobRunner::end() {
+  display_ = nullptr;
   for (const QPointer<QWidget>& control : disabled_)
     if (control) control->setEnabled(true);
   disabled_.clear();

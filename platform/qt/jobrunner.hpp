@@ -27,6 +27,8 @@ class JobRunner : public QObject {
  public:
   using Commit = std::function<void()>;
   using Work = std::function<Commit(const Progress&)>;
+  // Shows a step of the job on the UI thread, as the window that started it chooses.
+  using Display = std::function<void(const ProgressStep&)>;
 
   // Esc with the focus in window or its children cancels the running job.
   explicit JobRunner(QWidget* window);
@@ -35,15 +37,22 @@ class JobRunner : public QObject {
   // Shown while a job runs; clicking it cancels the job.
   void setCancelButton(QAbstractButton* button);
 
+  // Controls every job disables besides those given to start: the ones that start other
+  // work anywhere in the workbench.
+  void addConflicting(QWidget* control) { conflicting_.emplace_back(control); }
+
   bool busy() const { return worker_.joinable(); }
-  // Starts work on the worker thread; false (and nothing started) while a job runs.
-  bool start(Work work, std::vector<QWidget*> conflicting = {});
+  // Starts work on the worker thread; false (and nothing started) while a job runs. display
+  // shows each step, and is let go (with what it holds) when the job ends.
+  bool start(Work work, std::vector<QWidget*> conflicting = {}, Display display = {});
   void cancel() { cancel_ = true; }
 
  signals:
+  // A job was started, its controls disabled.
+  void started();
   // A step of the running job, on the UI thread.
   void stepped(const QString& caption, double from, double done, double to, int colour);
-  // The work threw Error (its message) or ran out of memory.
+  // The work threw Error (its text with the file, as windows show it) or ran out of memory.
   void failed(const QString& message);
   void cancelled();
   // After the commit, failed() or cancelled(), with the controls enabled again.
@@ -55,6 +64,8 @@ class JobRunner : public QObject {
   std::thread worker_;
   std::atomic<bool> cancel_{false};
   QPointer<QAbstractButton> cancelButton_;
+  Display display_;
+  std::vector<QPointer<QWidget>> conflicting_;
   std::vector<QPointer<QWidget>> disabled_;
 };
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -35,7 +36,18 @@ MainWindow::MainWindow(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   progress_->setFixedHeight(platform::pixels(255));
-  layout->addWidget(progress_);
+  // The running job's Cancel button at the strip's right end, hidden while none runs.
+  auto* strip = new QHBoxLayout;
+  strip->setContentsMargins(0, 0, 0, 0);
+  strip->setSpacing(0);
+  strip->addWidget(progress_, 1);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setObjectName(QStringLiteral("cancelJob"));
+  cancel->setAccessibleName(QStringLiteral("Cancel"));
+  cancel->setFixedHeight(platform::pixels(255));
+  cancel->setFocusPolicy(Qt::NoFocus);  // Esc cancels from anywhere in the workbench
+  strip->addWidget(cancel);
+  layout->addLayout(strip);
   mdi_->setObjectName(QStringLiteral("mdi"));
   mdi_->setAccessibleName(QStringLiteral("Workbench windows"));
   mdi_->setBackground(palette().brush(QPalette::Dark));
@@ -69,6 +81,66 @@ MainWindow::MainWindow(QWidget* parent)
 
   buildMenus();
   setCellFiles(uncell_);
+  addJobs(cancel);
+}
+
+MainWindow::~MainWindow() {
+  delete jobs_;  // stops and waits for a running job while every window still stands
+}
+
+void MainWindow::addJobs(QAbstractButton* cancel) {
+  jobs_ = new platform::JobRunner(this);
+  jobs_->setCancelButton(cancel);
+  // What would change the state a job reads or commits to: the other calculations, Apply
+  // Config and every load.
+  const std::pair<QWidget*, std::vector<const char*>> conflicting[] = {
+      {polefigr_, {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd"}},
+      {redresip_, {"Cmdclintn", "cmdpowdr"}},
+      {config_, {"cmdapply", "cmdload", "cmdloadbin"}},
+      {hybrid_, {"cmdlineintg", "cmdnolineintg"}},
+      {model_, {"cmdload"}},
+      {picker_, {"cmdok"}},
+      {uncell_, {"okcmd", "Cmdsymeapl", "cmdcicl", "cmdlahue"}},
+  };
+  for (const auto& [window, names] : conflicting)
+    for (const char* name : names)
+      if (auto* control = window->findChild<QWidget*>(QString::fromLatin1(name))) {
+        jobs_->addConflicting(control);
+        if (window != uncell_) cycleConflicting_.emplace_back(control);
+      }
+  // The menu's loads, which are actions rather than controls.
+  std::vector<QAction*> loads;
+  for (const char* name : {"nmadd", "confldmen", "menldpatr"})
+    if (auto* action = menuBar()->findChild<QAction*>(QString::fromLatin1(name)))
+      loads.push_back(action);
+  connect(jobs_, &platform::JobRunner::started, this, [loads] {
+    for (QAction* action : loads) action->setEnabled(false);
+  });
+  // The Cell window's "Run" turns on the UI thread between events: the same controls
+  // wait for it.
+  connect(uncell_, &crystal::CellWindow::cycleRunning, this, [this, loads](bool running) {
+    for (QAction* action : loads) action->setEnabled(!running);
+    if (running) {
+      for (const QPointer<QWidget>& control : cycleConflicting_)
+        if (control && control->isEnabled()) {
+          control->setEnabled(false);
+          heldByCycle_.push_back(control);
+        }
+    } else {
+      for (const QPointer<QWidget>& control : heldByCycle_)
+        if (control) control->setEnabled(true);
+      heldByCycle_.clear();
+    }
+  });
+  connect(jobs_, &platform::JobRunner::finished, this, [loads] {
+    for (QAction* action : loads) action->setEnabled(true);
+  });
+  connect(jobs_, &platform::JobRunner::cancelled, this, [this] {
+    progress_->canvas().clear();
+    progress_->canvas().refresh();
+  });
+  polefigr_->setJobs(jobs_);
+  hybrid_->setJobs(jobs_);
 }
 
 void MainWindow::addImageWindows() {
@@ -204,6 +276,10 @@ void MainWindow::startUp() {
 
 void MainWindow::applyLoad(bool binary) {
   if (!config_->apply()) return;
+  // The Hybrid window reads on the worker; a reader put in its place reads at once.
+  if (patternReader_ == hybrid_ &&
+      hybrid_->loadAsJob(config_->filetxt(), binary, [this] { showRestored(child("Hibrid")); }))
+    return;
   try {
     if (binary)
       patternReader_->loadbin(config_->filetxt());

@@ -6,9 +6,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <map>
 
 #include <memory>
+#include <optional>
 
 #include "crystal/gui/cellwindow.hpp"
 #include "diffraction/gui/redresipwindow.hpp"
@@ -16,6 +18,7 @@
 #include "imageview/gui/hybridwindow.hpp"
 #include "imageview/gui/modelwindow.hpp"
 #include "platform/qt/canvaswidget.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "platform/qt/qtdialogs.hpp"
 #include "platform/screen.hpp"
 #include "profile/gui/cut1dwindow.hpp"
@@ -36,6 +39,7 @@ class MainWindow : public QMainWindow, private PickerTargets {
 
  public:
   explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The start-up of the workbench: the window maximised, the record and the configuration
   // texts, the data folder, Apply Config, then the child windows shown in their order and
@@ -49,6 +53,8 @@ class MainWindow : public QMainWindow, private PickerTargets {
   experiment::ConfigTexts& configTexts() { return bench_.configTexts(); }
   QMdiArea* mdiArea() const { return mdi_; }
   platform::CanvasWidget* progressStrip() const { return progress_; }
+  // The runner of long work; its Cancel button stands beside PictProgre.
+  platform::JobRunner* jobs() const { return jobs_; }
   platform::Screen screen();
 
   // The sub-window of a child window by its name (configwin, cut1d, cdmdiag, ...). Every
@@ -91,6 +97,7 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void buildMenus();
   void addImageWindows();
   void addCrystalWindows();
+  void addJobs(QAbstractButton* cancel);
 
   void ldcell(const std::string& path) override;
   void savcell(const std::string& path) override;
@@ -104,6 +111,9 @@ class MainWindow : public QMainWindow, private PickerTargets {
   workbench::WorkbenchSignals* benchSignals_;
   QMdiArea* mdi_;
   platform::CanvasWidget* progress_;
+  platform::JobRunner* jobs_ = nullptr;
+  // What the Cell window's "Run" holds, and what it disabled.
+  std::vector<QPointer<QWidget>> cycleConflicting_, heldByCycle_;
   platform::QtDialogs dialogs_;
   platform::WindowCaption caption_;
   PickerWindow* picker_;

@@ -70,9 +70,19 @@ class RotationFlow : public QObject {
     QCOMPARE(w.model()->core().patrn.value(1, 1), grid.value(1, 1));
 
     // Again, answered Yes: the rotation's spots become the model image.
+    // While it turns, the other windows' calculations and loads wait.
     Answers again;
     again.then(QMessageBox::Yes);
-    press(cell, "cmdcicl");
+    control<QPushButton>(cell, "cmdcicl")->click();
+    QVERIFY(cell->cycling());
+    for (const auto& [window, name] : {std::pair<QWidget*, const char*>{w.polefigr(), "cmdxrd"},
+                                       {w.configWindow(), "cmdapply"},
+                                       {w.hybrid(), "cmdlineintg"},
+                                       {w.redresip(), "cmdpowdr"}})
+      QVERIFY2(!control<QWidget>(window, name)->isEnabled(), name);
+    waitForJobs(cell);
+    QVERIFY(control<QWidget>(w.polefigr(), "cmdxrd")->isEnabled());
+    QVERIFY(control<QWidget>(w.configWindow(), "cmdapply")->isEnabled());
     QCOMPARE(again.asked().size(), 1);
     QVERIFY(colours(w.model()->image()).size() > 2);
     QCOMPARE(w.windowTitle(), QStringLiteral("Velmor 1.0"));

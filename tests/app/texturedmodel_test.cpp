@@ -2,6 +2,7 @@
 // "All PF and XRD" in its express and its full variant, the model image written, loaded
 // and painted, and the Hybrid window following the Model window's zoom.
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "tests/support/workbench.hpp"
@@ -96,6 +97,61 @@ class TexturedModelFlow : public QObject {
     QCOMPARE(hybridScale.bottom, modelScale.bottom);
     press(w.model(), "cmdunzoom");
     QCOMPARE(w.hybrid()->image()->canvas().scale().right, double(detector));
+  }
+
+  // "All PF and XRD" as a job of the workbench: the Cancel button beside PictProgre while it
+  // runs, the other windows' calculations and loads disabled, the caption showing its
+  // steps; Esc stops the next run with the model as it was.
+  void jobShowsItsStepsAndEscCancels() {
+    Workbench bench;
+    auto& w = bench.window;
+    bench.commitCell();
+    w.child("polefigr")->showNormal();
+    for (const char* name : {"txth", "txtk", "txtl"}) type(w.polefigr(), name, QStringLiteral("1"));
+    press(w.polefigr(), "cmdsympic");
+
+    auto* cancel = control<QPushButton>(&w, "cancelJob");
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel"));
+    QVERIFY(cancel->isHidden());
+    const QString title = w.windowTitle();
+    QStringList titles;
+    connect(&w, &QWidget::windowTitleChanged, [&](const QString& now) { titles << now; });
+    const std::pair<QWidget*, const char*> others[] = {
+        {w.configWindow(), "cmdapply"}, {w.configWindow(), "cmdload"}, {w.redresip(), "cmdpowdr"},
+        {w.hybrid(), "cmdlineintg"},    {w.uncell(), "okcmd"},         {w.polefigr(), "cmdsympic"}};
+    QAction* applyLoad = w.findChild<QAction*>(QStringLiteral("menldpatr"));
+
+    control<QPushButton>(w.polefigr(), "cmdxrd")->click();
+    QVERIFY(w.jobs()->busy());
+    QVERIFY(!cancel->isHidden());
+    for (const auto& [window, name] : others)
+      QVERIFY2(!control<QWidget>(window, name)->isEnabled(), name);
+    QVERIFY(!applyLoad->isEnabled());
+    waitForJobs(&w);
+    for (const auto& [window, name] : others)
+      QVERIFY2(control<QWidget>(window, name)->isEnabled(), name);
+    QVERIFY(applyLoad->isEnabled());
+    QVERIFY(cancel->isHidden());
+    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(titles.filter(QStringLiteral("Calc-Paint ")).size() > 1);
+    QVERIFY(titles.filter(QStringLiteral("Paint 3D ")).size() > 1);
+    const QString written = bench.dataFile("xrd3d.dat");
+    QCOMPARE(w.model()->txtfil()->text(), written);
+
+    // The worker reads the atomic tables before its first step, long after the key.
+    const velmor::Image image = w.redresip()->state().modimg;
+    const QStringList file = fileLines(written);
+    type(w.polefigr(), "txtfigrot", QStringLiteral("45"));
+    control<QPushButton>(w.polefigr(), "cmdxrd")->click();
+    QTest::keyClick(w.polefigr(), Qt::Key_Escape);
+    waitForJobs(&w);
+    QCOMPARE(w.windowTitle(), title);
+    const velmor::Image& kept = w.redresip()->state().modimg;
+    QVERIFY(std::equal(kept.pixels().begin(), kept.pixels().end(), image.pixels().begin(),
+                       image.pixels().end()));
+    QCOMPARE(fileLines(written), file);
+    QVERIFY(control<QPushButton>(w.polefigr(), "cmdxrd")->isEnabled());
   }
 };
 

@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 
@@ -77,7 +79,11 @@ struct Bench {
     return w;
   }
   QString text(const QString& name) { return get(name)->text(); }
-  void click(const QString& name) { get<QPushButton>(name)->click(); }
+  // Clicks and waits for "Run" to turn its last step.
+  void click(const QString& name) {
+    get<QPushButton>(name)->click();
+    if (!QTest::qWaitFor([&] { return !window->cycling(); }, 120000)) qFatal("Run did not end");
+  }
   // Replaces a field's text by typing, as the user does.
   void type(const QString& name, const QString& text) {
     QLineEdit* edit = get(name);
@@ -398,6 +404,30 @@ class CellWindowTest : public QObject {
     // Two main steps of 1 degree about Y, back from the spiral.
     const double y = numericValue(b.text("txteul2").toStdString());
     QVERIFY(std::abs(std::fmod(y + 360, 360) - 358) < 1e-2);
+  }
+
+  // "Run" turns a main step per turn of the event loop: other events come between its steps,
+  // with the tabs disabled and the caption showing the step, until the last one.
+  void runLetsEventsThroughBetweenItsSteps() {
+    Bench b;
+    b.click(QStringLiteral("okcmd"));
+    b.shared.l = -1;
+    b.type(QStringLiteral("txtncicl"), QStringLiteral("4"));
+    QSignalSpy running(b.window, &CellWindow::cycleRunning);
+    b.get<QPushButton>(QStringLiteral("cmdcicl"))->click();
+    QVERIFY(b.window->cycling());
+    QVERIFY(!b.window->tabs()->isEnabled());
+    QCOMPARE(b.screen.status.caption(), std::string("Modeling  25%"));
+    bool betweenSteps = false;
+    QTimer::singleShot(0, [&] { betweenSteps = b.window->cycling(); });
+    QTRY_VERIFY(!b.window->cycling());
+    QVERIFY(betweenSteps);
+    QVERIFY(b.window->tabs()->isEnabled());
+    QCOMPARE(b.screen.status.caption(), std::string("Velmor 1.0"));
+    QCOMPARE(running.size(), 2);
+    QCOMPARE(running.at(0).at(0).toBool(), true);
+    QCOMPARE(running.at(1).at(0).toBool(), false);
+    QCOMPARE(b.lab.events, (std::vector<std::string>{"showNormal", "datbegn", "enddat"}));
   }
 
   void runWithoutImageOnlyPreparesTheStrip() {

@@ -7,9 +7,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
+#include "common/numbers.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/ringimage.hpp"
 #include "diffraction/textimage.hpp"
@@ -132,6 +134,39 @@ TEST(StripProgress, StagesWithoutCaptionScaleTheStripAndFillInTheirColour) {
                                  [](const auto& call) { return call.op == "fillbox"; });
   EXPECT_EQ(last->colour, platform::paletteColour(9));
   EXPECT_TRUE(status.history.empty());
+}
+
+// The file writer reporting in palette red, as a job reports xrd3d.dat, fills and
+// captions as the writer on the strip itself.
+TEST(StripProgress, CaptionedStageDeepensTowardsItsColour) {
+  Image image(130, 130);
+  platform::ScriptedCanvas direct{100, 10}, adapted{100, 10};
+  platform::ScriptedStatus directStatus, adaptedStatus;
+  const std::string path = ::testing::TempDir() + "velmor_ramp.dat";
+  writeTextImage(path, image, "Paint 3D ", directStatus, direct, 1);
+  {
+    platform::StripProgress strip(adaptedStatus, adapted);
+    const Progress inRed([&](const ProgressStep& step) {
+      ProgressStep red = step;
+      red.colour = 12;
+      strip.show(red);
+      return true;
+    });
+    imageview::writeTextImage(path, image, inRed, "Paint 3D ", 1);
+  }
+  std::vector<platform::ScriptedCanvas::Call> fills[2];
+  for (int i = 0; i < 2; ++i)
+    for (const auto& call : (i == 0 ? direct : adapted).calls)
+      if (call.op == "fillbox") fills[i].push_back(call);
+  ASSERT_EQ(fills[0].size(), 3u);  // rows 40, 80, 120
+  ASSERT_EQ(fills[1].size(), fills[0].size());
+  for (std::size_t i = 0; i < fills[0].size(); ++i) {
+    EXPECT_EQ(fills[1][i].values, fills[0][i].values) << i;
+    EXPECT_EQ(fills[1][i].colour, fills[0][i].colour) << i;
+  }
+  EXPECT_EQ(fills[1].back().colour, platform::rgb(nearestInt(120 * 255 / 130.0), 0, 0));
+  EXPECT_EQ(adaptedStatus.history, directStatus.history);
+  std::remove(path.c_str());
 }
 
 }  // namespace

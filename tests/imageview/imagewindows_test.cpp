@@ -8,12 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "imageview/gui/hybridwindow.hpp"
 #include "imageview/gui/modelwindow.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "profile/profilearrays.hpp"
 
@@ -488,6 +490,36 @@ class ImageWindowsTest : public QObject {
     QVERIFY(!bench.hybrid.core().lin);
     QCOMPARE(bench.cut1d.nexp, 201.0f);
     QCOMPARE(bench.screen.status.caption(), std::string("Velmor 1.0"));
+  }
+
+  // Through a runner, the integration gives the profile of the immediate one bit for bit,
+  // with the same captions, and hands it over only at the end.
+  void integrationAsAJobGivesTheImmediateProfile_data() {
+    QTest::addColumn<bool>("lin");
+    QTest::newRow("Integrate") << true;
+    QTest::newRow("Integrate / Rad") << false;
+  }
+  void integrationAsAJobGivesTheImmediateProfile() {
+    QFETCH(bool, lin);
+    const char* button = lin ? "cmdlineintg" : "cmdnolineintg";
+    Bench now, job;
+    now.loadBoth();
+    job.loadBoth();
+    platform::JobRunner jobs(&job.hybrid);
+    job.hybrid.setJobs(&jobs);
+    now.screen.status.history.clear();
+    job.screen.status.history.clear();
+    pressButton(now.hybrid, button);
+    pressButton(job.hybrid, button);
+    QVERIFY(jobs.busy());
+    QCOMPARE(job.cut1d.imgpnt(), std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QCOMPARE(job.cut1d.imgpnt(), std::string("itr"));
+    QCOMPARE(job.hybrid.core().lin, lin);
+    const std::vector<float>&a = job.hybrid.core().cut, &b = now.hybrid.core().cut;
+    QVERIFY(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+    QCOMPARE(job.cut1d.nexp, now.cut1d.nexp);
+    QCOMPARE(job.screen.status.history, now.screen.status.history);
   }
 
   void gridsOfDifferentSizes() {

@@ -6,7 +6,11 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/error.hpp"
 #include "platform/qt/jobrunner.hpp"
@@ -114,6 +118,40 @@ class JobRunnerTest : public QObject {
     QVERIFY(!committed);
     QVERIFY(reached < 1000);
     QVERIFY(!disabledBefore->isEnabled());  // left as it was found
+  }
+
+  // The starter's display sees every step on the UI thread and is let go at the end; the
+  // workbench's own conflicting controls are held with those given to start.
+  void displayAndStandingConflictsLastForTheJob() {
+    QWidget window;
+    auto* elsewhere = new QPushButton(&window);
+    auto* given = new QLineEdit(&window);
+    JobRunner runner(&window);
+    runner.addConflicting(elsewhere);
+    QSignalSpy started(&runner, &JobRunner::started);
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    auto held = std::make_shared<int>(0);
+    std::vector<std::pair<std::string, double>> shown;
+    std::vector<Qt::HANDLE> shownOn;
+    std::atomic<int> reached = 0;
+    runner.start(
+        [&](const Progress& progress) {
+          return countSteps(progress, 4, std::chrono::milliseconds(1), reached);
+        },
+        {given},
+        [&, held](const velmor::ProgressStep& step) {
+          shown.emplace_back(std::string(step.caption), step.done);
+          shownOn.push_back(QThread::currentThreadId());
+        });
+    QCOMPARE(started.size(), 1);
+    QVERIFY(!elsewhere->isEnabled() && !given->isEnabled());
+    QVERIFY(held.use_count() > 1);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(shown.size(), 4u);
+    QCOMPARE(shown.back(), std::make_pair(std::string("Counting "), 4.0));
+    for (Qt::HANDLE thread : shownOn) QCOMPARE(thread, QThread::currentThreadId());
+    QCOMPARE(held.use_count(), 1l);
+    QVERIFY(elsewhere->isEnabled() && given->isEnabled());
   }
 
   // A refusal of the work reaches the window as its message; so does exhausted memory.

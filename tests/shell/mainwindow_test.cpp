@@ -296,6 +296,7 @@ class MainWindowTest : public QObject {
         ->setText(QStringLiteral("none.asc"));
     auto text = answerNextMessage(QMessageBox::Ok);
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
+    QTRY_VERIFY(!window.jobs()->busy());  // the Hybrid window reads as a job
     QVERIFY(text->contains(QStringLiteral("none.asc")));
     QCOMPARE(window.record().picmil, 10.0f);
     QCOMPARE(fieldText(window, "txtpicsiz"), QStringLiteral(" .1"));
@@ -331,6 +332,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.shared().l, 0);
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
     QCOMPARE(window.record().xexpmax, 40.0f);
+    QCOMPARE(window.shared().l, 0);  // until the read is done
+    QTRY_VERIFY(!window.jobs()->busy());
     QCOMPARE(window.shared().l, -1);
     QVERIFY(!window.child("Hibrid")->isMinimized());
 
@@ -340,7 +343,9 @@ class MainWindowTest : public QObject {
         ->findChild<QLineEdit*>(QStringLiteral("filetxt"))
         ->setText(dir.filePath("none.asc"));
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
+    QTRY_VERIFY(!window.jobs()->busy());
     QVERIFY(text->contains(QStringLiteral("none.asc")));
+    QCOMPARE(window.shared().l, -1);
   }
 
   // Images the detector cannot take, loaded from the configuration window: the fault is

@@ -52,10 +52,21 @@ inline void type(QWidget* window, const char* name, const QString& text) {
   emit edit->editingFinished();
 }
 
+// The workbench's long work runs as a job, and "Run" turns a step per event; a flow waits
+// for their end as a user waits for the result to show.
+inline void waitForJobs(QWidget* window) {
+  auto* workbench = qobject_cast<velmor::shell::MainWindow*>(window->window());
+  if (workbench == nullptr || workbench->jobs() == nullptr) return;
+  if (!QTest::qWaitFor(
+          [&] { return !workbench->jobs()->busy() && !workbench->uncell()->cycling(); }, 120000))
+    qFatal("the job did not end");
+}
+
 inline void press(QWidget* window, const char* name) {
   auto* button = control<QPushButton>(window, name);
   if (!button->isEnabled()) qFatal("%s is disabled", name);
   button->click();
+  waitForJobs(window);
 }
 
 // Answers the next modal box (a message box or an input box) once it shows: a message box

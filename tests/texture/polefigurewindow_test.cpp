@@ -8,11 +8,15 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 
 #include "common/numbers.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "platform/twips.hpp"
 #include "tests/diffraction/support.hpp"
@@ -42,8 +46,17 @@ struct Bench {
   diffraction::testing::ModelRecorder model;
   platform::ScriptedCanvas picprogr{100, 10};
   PoleFigureWindow window;
+  std::unique_ptr<platform::JobRunner> jobs;  // after the window, which holds it
 
   Bench() : window(setUp(), shared, screen.screen()) {}
+
+  // "All PF and XRD" through a runner, as the workbench runs it.
+  platform::JobRunner& runJobs() {
+    jobs = std::make_unique<platform::JobRunner>(&window);
+    window.setJobs(jobs.get());
+    return *jobs;
+  }
+  void waitForJob() const { QTRY_VERIFY_WITH_TIMEOUT(!jobs->busy(), 120000); }
 
   experiment::Experiment& setUp() {
     // The full atomic tables hold platinum, which the fixtures lack.
@@ -114,6 +127,10 @@ class PoleFigureWindowTest : public QObject {
   void allPfAndXrdWritesTheModelImage_data();
   void allPfAndXrdWritesTheModelImage();
   void gridWithoutBinsDrawsNothing();
+  void jobGivesWhatTheImmediateRunGives_data();
+  void jobGivesWhatTheImmediateRunGives();
+  void cancelledJobLeavesEveryStateAsItWas();
+  void refusalComesBeforeAnyJob();
 };
 
 void PoleFigureWindowTest::controlsHaveTheirCaptionsAndPlaces() {
@@ -359,6 +376,117 @@ void PoleFigureWindowTest::gridWithoutBinsDrawsNothing() {
     QVERIFY2(coloursOn(b.area(name)).empty(), name);
   emit b.find<platform::CanvasWidget>("Picppol")->pointerMoved(70, 0, 0);
   QCOMPARE(b.find<QLineEdit>("txtangl")->text(), QString());
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool sameBits(const Image& a, const Image& b) {
+  return a.xsize() == b.xsize() && a.ysize() == b.ysize() &&
+         std::memcmp(a.pixels().data(), b.pixels().data(), a.pixels().size() * sizeof(float)) == 0;
+}
+
+// The cubic cell, the preferred pole and the textured model linked: ready for the button.
+void prepare(Bench& b, bool express) {
+  b.linkTexturedModel();
+  b.shared.expressCalc = express;
+  b.takeCubicCell();
+  b.click("cmdsympic");
+}
+
+}  // namespace
+
+void PoleFigureWindowTest::jobGivesWhatTheImmediateRunGives_data() {
+  allPfAndXrdWritesTheModelImage_data();
+}
+
+// On the worker, the same image bit for bit, the same file and the same state as the run on
+// the UI thread; the buttons are disabled from the click until the results are in.
+void PoleFigureWindowTest::jobGivesWhatTheImmediateRunGives() {
+  QFETCH(bool, express);
+  Bench now, job;
+  prepare(now, express);
+  prepare(job, express);
+  platform::JobRunner& jobs = job.runJobs();
+  QSignalSpy shownH(job.find<QLineEdit>("txthpl"), &QLineEdit::textChanged);
+  now.click("cmdxrd");
+  job.click("cmdxrd");
+  QVERIFY(jobs.busy());
+  for (const char* name : {"cmdxrd", "cmdresl", "cmdsympic", "cmdpolf"})
+    QVERIFY2(!job.find<QPushButton>(name)->isEnabled(), name);
+  QVERIFY(job.model.loaded.empty());  // nothing is handed over before the commit
+  job.waitForJob();
+  for (const char* name : {"cmdxrd", "cmdresl", "cmdsympic", "cmdpolf"})
+    QVERIFY2(job.find<QPushButton>(name)->isEnabled(), name);
+
+  QVERIFY(job.screen.dialogs.shown.empty());
+  QVERIFY(sameBits(job.redresip.modimg, now.redresip.modimg));
+  QCOMPARE(job.model.shown.size(), 1u);
+  QVERIFY(sameBits(job.model.shown[0], now.model.shown[0]));
+  QCOMPARE(job.model.loaded, std::vector<std::string>{job.rec.symdir + "/xrd3d.dat"});
+  QCOMPARE(fileBytes(job.rec.symdir + "/xrd3d.dat"), fileBytes(now.rec.symdir + "/xrd3d.dat"));
+  QCOMPARE(job.shared.l, now.shared.l);
+  QCOMPARE(job.redresip.ref.reftth, now.redresip.ref.reftth);
+  QCOMPARE(job.redresip.tthgrid, now.redresip.tthgrid);
+  QCOMPARE(job.textured.refprof, now.textured.refprof);
+  const PoleFigure &a = job.window.model(), &b = now.window.model();
+  QCOMPARE(a.pfh, b.pfh);
+  QCOMPARE(a.pfl, b.pfl);
+  QCOMPARE(a.pfdone, b.pfdone);
+  QCOMPARE(a.grid.pfprof, b.grid.pfprof);
+  // The reflections and the last profile were shown as they went.
+  QVERIFY(shownH.size() > 1);
+  for (const char* name : {"txthpl", "txtkpl", "txtlpl"})
+    QCOMPARE(job.find<QLineEdit>(name)->text(), now.find<QLineEdit>(name)->text());
+  QVERIFY(job.area("Picppol").image() == now.area("Picppol").image());
+}
+
+// Cancelled at once, a second run leaves the results, the file, the fields and the profile
+// of the first; the worker reads f_d_atm.dat before its first step, long after the cancel.
+void PoleFigureWindowTest::cancelledJobLeavesEveryStateAsItWas() {
+  Bench b;
+  prepare(b, true);
+  platform::JobRunner& jobs = b.runJobs();
+  b.click("cmdxrd");
+  b.waitForJob();
+  const Image image = b.redresip.modimg;
+  const std::string path = b.rec.symdir + "/xrd3d.dat";
+  const std::string file = fileBytes(path);
+  const QImage profile = b.area("Picppol").image().copy();
+  const std::vector<float> refprof = b.textured.refprof;
+  b.type("txthpl", "2");
+  b.type("txtfigrot", "30");  // a finished second run would differ
+
+  QSignalSpy cancelled(&jobs, &platform::JobRunner::cancelled);
+  b.click("cmdxrd");
+  jobs.cancel();
+  b.waitForJob();
+  QCOMPARE(cancelled.size(), 1);
+  QVERIFY(b.screen.dialogs.shown.empty());
+  QCOMPARE(b.model.loaded.size(), 1u);
+  QVERIFY(sameBits(b.redresip.modimg, image));
+  QCOMPARE(b.textured.refprof, refprof);
+  QCOMPARE(fileBytes(path), file);
+  QCOMPARE(b.find<QLineEdit>("txthpl")->text(), QStringLiteral("2"));
+  QCOMPARE(b.window.model().fields.txthpl, std::string("2"));
+  QVERIFY(b.area("Picppol").image() == profile);
+  QVERIFY(b.find<QPushButton>("cmdxrd")->isEnabled());
+}
+
+// Without a crystal the window's message comes at once and nothing starts.
+void PoleFigureWindowTest::refusalComesBeforeAnyJob() {
+  Bench b;
+  b.window.setTexturedModel(b.redresip, b.textured,
+                            {b.rec, b.shared, b.cut1d, b.model, b.picprogr});
+  platform::JobRunner& jobs = b.runJobs();
+  b.click("cmdxrd");
+  QVERIFY(!jobs.busy());
+  QCOMPARE(b.screen.dialogs.shown.size(), 1u);
+  QVERIFY(b.model.loaded.empty());
 }
 
 }  // namespace velmor::texture

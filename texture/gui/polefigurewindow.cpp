@@ -6,7 +6,12 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 
+#include <algorithm>
+#include <memory>
+
 #include "common/error.hpp"
+#include "common/numbers.hpp"
+#include "platform/stripprogress.hpp"
 #include "platform/twips.hpp"
 #include "texture/ipfdrawing.hpp"
 #include "texture/profileplot.hpp"
@@ -136,7 +141,7 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
     txtangl_->setText(QString::fromStdString(profileAngle(x, plottedBins_)));
   });
   model_.onReflection = [this] { showFields(); };
-  model_.onProfile = [this] { plotProfile(); };
+  model_.onProfile = [this] { plotProfile(model_.grid); };
 
   // Before a crystal gives PicPole its circle, the load-time map already fills the disc.
   picPole_->canvas().setScale(-2, 2, 2, -2);
@@ -183,9 +188,9 @@ void PoleFigureWindow::showFields() {
   }
 }
 
-void PoleFigureWindow::plotProfile() {
-  drawProfile(model_.grid, picppol_->canvas());
-  plottedBins_ = model_.grid.nbin;
+void PoleFigureWindow::plotProfile(const DensityGrid& grid) {
+  drawProfile(grid, picppol_->canvas());
+  plottedBins_ = grid.nbin;
 }
 
 void PoleFigureWindow::datain(float xa, float ya, float za, float xb, float yb, float zb, float xc,
@@ -227,19 +232,109 @@ void PoleFigureWindow::showIpf() {
 }
 
 void PoleFigureWindow::selectedPf() {
-  if (model_.polprof()) plotProfile();
+  if (model_.polprof()) plotProfile(model_.grid);
+}
+
+void PoleFigureWindow::setJobs(platform::JobRunner* jobs) {
+  jobs_ = jobs;
+  // The runner serves every window; only the job this window started is answered here.
+  connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
+    if (shownBefore_) screen_.dialogs.message(message.toStdString());
+  });
+  connect(jobs, &platform::JobRunner::finished, this, [this] {
+    if (shownBefore_) restoreShown();
+  });
 }
 
 void PoleFigureWindow::allPfAndXrd() {
   if (!links_) return;
   try {
-    if (shared_.expressCalc)
+    if (jobs_ != nullptr)
+      runTexturedModel();
+    else if (shared_.expressCalc)
       textured::textrpol(*redresip_, *textured_, model_, *links_, screen_);
     else
       textured::textrpolpres(*redresip_, *textured_, model_, *links_, screen_);
   } catch (const Error& e) {
     screen_.dialogs.message(e.what());
   }
+}
+
+void PoleFigureWindow::runTexturedModel() {
+  if (jobs_->busy()) return;
+  auto job = std::make_shared<textured::TexturedJob>(textured::texturedJob(
+      shared_.expressCalc, *redresip_, model_, *links_, diffraction::pixelThreads()));
+  // The refusals come at once, before any work starts.
+  textured::checkTexturedInputs(job->cell, job->instrument, job->options);
+
+  // The reflections and their profiles reach the window in the order the worker made
+  // them, ahead of the commit.
+  job->options.onReflection = [this](float h, float k, float l) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, h, k, l] {
+          model_.fields.txthpl = leadingBlankText(h);
+          model_.fields.txtkpl = leadingBlankText(k);
+          model_.fields.txtlpl = leadingBlankText(l);
+          showFields();
+        },
+        Qt::QueuedConnection);
+  };
+  job->options.onProfile = [this](const DensityGrid& grid) {
+    QMetaObject::invokeMethod(
+        this, [this, grid] { plotProfile(grid); }, Qt::QueuedConnection);
+  };
+
+  const PoleFigureFields& f = model_.fields;
+  const platform::ImageCanvas& picture = picppol_->canvas();
+  shownBefore_ = Shown{
+      f.txthpl,        f.txtkpl,
+      f.txtlpl,        std::vector<std::uint32_t>(picture.bits(), picture.bits() + pixelCount()),
+      picture.scale(), plottedBins_};
+  // This window's buttons, which change the grid or start the run again.
+  std::vector<QWidget*> buttons;
+  for (const char* name : {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd"})
+    buttons.push_back(findChild<QPushButton*>(QString::fromLatin1(name)));
+  const bool started = jobs_->start(
+      [this, job](const Progress& progress) {
+        auto result =
+            std::make_shared<textured::TexturedResult>(textured::runTexturedJob(*job, progress));
+        return [this, job, result] {
+          shownBefore_.reset();  // the results stay, and what was shown of them
+          try {
+            textured::keepTexturedResult(std::move(*result), *job, *redresip_, *textured_, model_,
+                                         *links_, screen_.progress);
+          } catch (const Error& e) {
+            screen_.dialogs.message(e.what());
+          }
+        };
+      },
+      buttons,
+      [strip = std::make_shared<platform::StripProgress>(screen_.status, screen_.progress)](
+          const ProgressStep& step) { strip->show(step); });
+  if (!started) shownBefore_.reset();
+}
+
+std::size_t PoleFigureWindow::pixelCount() const {
+  const platform::ImageCanvas& picture = picppol_->canvas();
+  return std::size_t(picture.pixelWidth()) * std::size_t(picture.pixelHeight());
+}
+
+void PoleFigureWindow::restoreShown() {
+  Shown& before = *shownBefore_;
+  model_.fields.txthpl = before.h;
+  model_.fields.txtkpl = before.k;
+  model_.fields.txtlpl = before.l;
+  showFields();
+  platform::ImageCanvas& picture = picppol_->canvas();
+  if (before.profile.size() == pixelCount()) {  // the area keeps its size
+    std::copy(before.profile.begin(), before.profile.end(), picture.bits());
+    const platform::UserScale& u = before.scale;
+    picture.setScale(u.left, u.top, u.right, u.bottom);
+    picture.refresh();
+  }
+  plottedBins_ = before.bins;
+  shownBefore_.reset();
 }
 
 bool PoleFigureWindow::eventFilter(QObject* watched, QEvent* event) {

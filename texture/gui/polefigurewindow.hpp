@@ -15,6 +15,7 @@
 
 #include "experiment/experiment.hpp"
 #include "platform/qt/canvaswidget.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "platform/screen.hpp"
 #include "texture/polefigure.hpp"
 #include "textured/textrpol.hpp"
@@ -38,6 +39,10 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   // button stays disabled until it is given.
   void setTexturedModel(diffraction::Redresip& redresip, textured::TexturedState& textured,
                         const diffraction::RedresipLinks& links);
+
+  // The workbench's runner of long work: "All PF and XRD" then runs on its worker while
+  // the window stays live. Without one it runs at once on the UI thread.
+  void setJobs(platform::JobRunner* jobs);
 
   // The model the textured model hands its reflections to.
   PoleFigure& model() { return model_; }
@@ -69,7 +74,11 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   platform::CanvasWidget* addArea(const char* name, int left, int top, int width, int height);
   void showFields();
   void showIpf();
-  void plotProfile();
+  void plotProfile(const DensityGrid& grid);
+  void runTexturedModel();
+  // What a job's live display changed, put back when the job ends without its results.
+  void restoreShown();
+  std::size_t pixelCount() const;  // of Picppol
 
   platform::CanvasWidget* picPole_;
   platform::CanvasWidget* pic3d_;
@@ -87,6 +96,16 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   diffraction::Redresip* redresip_ = nullptr;
   textured::TexturedState* textured_ = nullptr;
   std::optional<diffraction::RedresipLinks> links_;
+
+  platform::JobRunner* jobs_ = nullptr;
+  // While this window's job runs: the index fields and the profile as they were.
+  struct Shown {
+    std::string h, k, l;
+    std::vector<std::uint32_t> profile;  // Picppol's pixels
+    platform::UserScale scale;
+    int bins;
+  };
+  std::optional<Shown> shownBefore_;
 };
 
 }  // namespace velmor::texture
