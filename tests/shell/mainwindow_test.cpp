@@ -389,7 +389,8 @@ class MainWindowTest : public QObject {
       window.configWindow()->findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(path);
       auto text = answerNextMessage(QMessageBox::Ok);
       window.configWindow()->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
-      QVERIFY2(text->contains(c.fault), qPrintable(*text));
+      // The load runs as a job: its message comes when the job ends.
+      QTRY_VERIFY2_WITH_TIMEOUT(text->contains(c.fault), qPrintable(*text), 20000);
       QVERIFY2(text->contains(path), qPrintable(*text));
     }
   }
@@ -407,7 +408,7 @@ class MainWindowTest : public QObject {
     window.setPatternReader(&reader);
     auto text = answerNextMessage(QMessageBox::Ok);
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
-    QVERIFY(text->startsWith(QStringLiteral("The detector diameter")));
+    QVERIFY2(text->startsWith(QStringLiteral("The detector diameter")), qPrintable(*text));
     QCOMPARE(window.record().disdet, 123.8f);
     QCOMPARE(fieldText(window, "txtpicmil"), QStringLiteral(" 6.666667"));
     QVERIFY(reader.calls.isEmpty());
