@@ -49,8 +49,7 @@ Session::Session(const Arguments& args, const std::string& defaultDataFolder)
 void checkMemory(const Arguments& args, std::uint64_t bytes,
                  const experiment::Instrument& instrument) {
   try {
-    velmor::checkMemory(bytes, "an image of " + generalText(instrument.xexpmax) + " x " +
-                                   generalText(instrument.yexpmax) + " pixels");
+    experiment::checkImageMemory(instrument, bytes);
   } catch (const Error& e) {
     throw Error(e.message(), args.text("--config"));
   }

@@ -2,7 +2,18 @@
 
 #include <cmath>
 
+#include "common/memory.hpp"
+#include "common/numbers.hpp"
+
 namespace velmor::experiment {
+
+std::string detectorImageText(const Instrument& rec) {
+  return "an image of " + generalText(rec.xexpmax) + " x " + generalText(rec.yexpmax) + " pixels";
+}
+
+void checkImageMemory(const Instrument& rec, std::uint64_t bytes) {
+  checkMemory(bytes, detectorImageText(rec));
+}
 
 double pixelDistanceMm(const Instrument& rec, double x, double y) {
   double dx = x - rec.xc, dy = y - rec.yc;

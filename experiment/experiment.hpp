@@ -44,6 +44,13 @@ struct SharedSettings {
 
 // Distance of pixel (x, y) from the beam centre in millimetres, and the scattering
 // angle 2θ (radians) of the rays that reach it.
+// "an image of X x Y pixels", the detector's image as memory messages name it.
+std::string detectorImageText(const Instrument& rec);
+
+// Throws Error "Not enough memory for an image of X x Y pixels: ..." when bytes exceed
+// what the machine has (velmor::checkMemory), before an operation allocates them.
+void checkImageMemory(const Instrument& rec, std::uint64_t bytes);
+
 double pixelDistanceMm(const Instrument& rec, double x, double y);
 double pixelTwoTheta(const Instrument& rec, double x, double y);
 

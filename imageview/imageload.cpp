@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/error.hpp"
+#include "common/memory.hpp"
 #include "common/numbers.hpp"
 #include "imageview/binaryimage.hpp"
 #include "imageview/textimage.hpp"
@@ -23,8 +24,7 @@ Progress loadingProgress(platform::Screen& screen) {
 }
 
 Error noMemory(const experiment::Instrument& rec) {
-  return Error("Not enough memory for an image of " + generalText(rec.xexpmax) + " x " +
-               generalText(rec.yexpmax) + " pixels");
+  return Error("Not enough memory for " + experiment::detectorImageText(rec));
 }
 
 // Reads through `read` into a new grid, then swaps it in; throws Error and changes
@@ -96,6 +96,8 @@ bool loadbin(ImageWindow& window, const std::string& path, experiment::Experimen
 LoadedImage readImageFile(const std::string& path, bool binary,
                           const experiment::Instrument& instrument, const Progress& progress) {
   const int columns = detectorColumns(instrument), rows = detectorRows(instrument);
+  experiment::checkImageMemory(
+      instrument, detectorPixels(instrument.xexpmax, instrument.yexpmax) * sizeof(float));
   try {
     if (!binary) return {readTextImage(path, columns, rows, progress), {}};
     BinaryImage image = readBinaryImage(path, columns, rows, progress);

@@ -113,13 +113,6 @@ IntegrationProfile integrateRings(const Image& image, const experiment::Instrume
     if (y % 100 == 0) progress.report("integr ", 0.0, double(y) / rows, 1.0);
   }
   IntegrationProfile profile = rings.profile(options);
-  // The window shows every ring from 1: the ones no pixel reaches are empty.
-  const auto missing = static_cast<std::size_t>(profile.first - 1);
-  profile.value.insert(profile.value.begin(), missing, 0.0f);
-  std::vector<float> angles(missing);
-  for (std::size_t i = 0; i < missing; ++i) angles[i] = ringTwoTheta(double(i) + 1, instrument);
-  profile.twoTheta.insert(profile.twoTheta.begin(), angles.begin(), angles.end());
-  profile.first = 1;
   return profile;
 }
 

@@ -53,7 +53,10 @@ class RingIntegrator {
 // Bytes a RingIntegrator for the instrument's detector holds, with one row of pixels.
 std::uint64_t integrationBytes(const experiment::Instrument& instrument);
 
-// Rings 1..n. Reports ("integr ", 0, y / Y, 1) after every 100th row y.
+// The rings the pixels reach, up to n: from ring 1 for a centre on the detector, from the
+// innermost reached for one off it, whose empty rings would only cost memory (a centre
+// 1e8 pixels away would list 1e8 of them). Reports ("integr ", 0, y / Y, 1) after every
+// 100th row y.
 IntegrationProfile integrateRings(const Image& image, const experiment::Instrument& instrument,
                                   const IntegrationOptions& options = {},
                                   const Progress& progress = {});

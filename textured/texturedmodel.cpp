@@ -28,8 +28,8 @@ void checkTexturedInputs(const diffraction::CrystalState& cell,
 }
 
 std::uint64_t texturedImageBytes(const experiment::Instrument& instrument) {
-  return detectorPixels(instrument.xexpmax, instrument.yexpmax) *
-         (2 * sizeof(float) + textPixelBytes);
+  // The image and the Model window's copy of it; xrd3d.dat is written as it is formatted.
+  return detectorPixels(instrument.xexpmax, instrument.yexpmax) * 2 * sizeof(float);
 }
 
 TexturedModel computeTexturedImage(const diffraction::CrystalState& cell,
@@ -37,6 +37,7 @@ TexturedModel computeTexturedImage(const diffraction::CrystalState& cell,
                                    const texture::PoleFigure& polefigure,
                                    const TextureOptions& options, const Progress& progress) {
   checkTexturedInputs(cell, instrument, options);
+  experiment::checkImageMemory(instrument, texturedImageBytes(instrument));
   TexturedModel out;
   out.cell = cell;
   diffraction::celmetr(out.cell, options.dataFolder);

@@ -67,17 +67,11 @@ TEST(RingIntegration, OnlyTheRingsThePixelsReach) {
           << "ring " << ring;
       EXPECT_EQ(profile.twoTheta[i], ringTwoTheta(double(ring), rec)) << "ring " << ring;
     }
-    // The window lists rings 1..n: the same values after the empty rings.
-    if (n < 1000) {
-      const IntegrationProfile whole = integrateRings(image, rec);
-      ASSERT_EQ(whole.value.size(), static_cast<std::size_t>(n));
-      EXPECT_EQ(whole.first, 1);
-      for (std::int64_t ring = 1; ring <= n; ++ring) {
-        const float expected =
-            ring < profile.first ? 0.0f : profile.value[std::size_t(ring - profile.first)];
-        EXPECT_EQ(whole.value[std::size_t(ring - 1)], expected) << "ring " << ring;
-      }
-    }
+    // The window's integration holds the same rings, whatever the centre.
+    const IntegrationProfile whole = integrateRings(image, rec);
+    EXPECT_EQ(whole.first, profile.first);
+    EXPECT_EQ(whole.value, profile.value);
+    EXPECT_EQ(whole.twoTheta, profile.twoTheta);
   }
 }
 

@@ -365,6 +365,18 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
   TextureOptions options;
   options.box = readBox(f.w.hkl);
   options.dataFolder = f.data.path();
+  // A detector far beyond the memory is refused before anything is allocated (else this
+  // would end in std::bad_alloc, or worse).
+  experiment::Instrument huge = f.rec;
+  huge.xexpmax = huge.yexpmax = 1e7f;
+  try {
+    computeTexturedImage(f.w.cell, huge, f.polefigr, options);
+    ADD_FAILURE() << "a 1E+07 x 1E+07 detector was not refused";
+  } catch (const Error& e) {
+    const std::string refusal =
+        "Not enough memory for an image of 1E+07 x 1E+07 pixels: it needs about ";
+    EXPECT_EQ(std::string(e.what()).substr(0, refusal.size()), refusal);
+  }
   int calls = 0;
   const Progress stop([&](const ProgressStep&) { return ++calls < 3; });
   EXPECT_THROW(computeTexturedImage(f.w.cell, f.rec, f.polefigr, options, stop), Cancelled);
