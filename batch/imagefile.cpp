@@ -11,8 +11,8 @@
 namespace velmor::batch {
 
 Error memoryError(const experiment::Instrument& instrument) {
-  return Error("Not enough memory for an image of " + generalText(instrument.xexpmax) + " x " +
-               generalText(instrument.yexpmax) + " pixels");
+  return Error("Not enough memory for an image of " + generalText(instrument.detectorWidth) +
+               " x " + generalText(instrument.detectorHeight) + " pixels");
 }
 
 ImageFile readImageFile(const std::string& path, const Arguments& args,

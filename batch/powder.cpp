@@ -37,7 +37,7 @@ void powder(const Arguments& args, Io& io) {
   ProgressLine line;
   const diffraction::PowderProfile profile =
       diffraction::computePowderProfile(bench.w.cell, rec, options, line.progress());
-  if (image && rec.picmil == 0) throw Error(diffraction::zeroScaleMessage, cell);
+  if (image && rec.pixelsPerMm == 0) throw Error(diffraction::zeroScaleMessage, cell);
   checkMemory(args, diffraction::powderBytes(rec, image), rec);
   const Image ring =
       image ? diffraction::computeRingImage(rec, session.start.shared.upHalf, profile.tthgrid,

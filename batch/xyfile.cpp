@@ -16,10 +16,11 @@ std::string xyText(const std::vector<std::string>& comments, std::span<const flo
 }
 
 std::string geometryComment(const experiment::Experiment& rec) {
-  return "geometry: lambda " + generalText(rec.lamb) + " A, distance " + generalText(rec.disdet) +
-         " mm, detector " + generalText(rec.xexpmax) + " x " + generalText(rec.yexpmax) +
-         " pixels of diameter " + generalText(rec.detrad * 2) + " mm, " + generalText(rec.picmil) +
-         " pixels per mm, beam centre " + generalText(rec.xc) + ", " + generalText(rec.yc);
+  return "geometry: lambda " + generalText(rec.wavelength) + " A, distance " +
+         generalText(rec.detectorDistance) + " mm, detector " + generalText(rec.detectorWidth) +
+         " x " + generalText(rec.detectorHeight) + " pixels of diameter " +
+         generalText(rec.detectorRadius * 2) + " mm, " + generalText(rec.pixelsPerMm) +
+         " pixels per mm, beam centre " + generalText(rec.beamX) + ", " + generalText(rec.beamY);
 }
 
 std::string crystalComment(const std::string& cellFile, const crystal::Crystal& c) {

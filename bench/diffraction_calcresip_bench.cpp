@@ -33,10 +33,10 @@ void BM_CalcresipRepaint(benchmark::State& state) {
   const bool recording = state.range(0) != 0;
   experiment::Experiment rec;
   rec.symdir = VELMOR_SOURCE_DIR "/data";
-  rec.detrad = 172.5f;
-  rec.disdet = 123.8f;
-  rec.lamb = 0.97354f;
-  rec.picmil = 2300 / 345.0f;
+  rec.detectorRadius = 172.5f;
+  rec.detectorDistance = 123.8f;
+  rec.wavelength = 0.97354f;
+  rec.pixelsPerMm = 2300 / 345.0f;
   rec.angstp = static_cast<float>(pi / 180.0);
   experiment::SharedSettings shared;
   shared.l = recording ? -1 : 0;
@@ -58,7 +58,7 @@ void BM_CalcresipRepaint(benchmark::State& state) {
   for (auto _ : state) {
     w.cell.vol = setCellVectors(lattice, v[0], v[1], v[2]);
     datbegn(spots);
-    RecordingSink sink(spots, w.cell, rec.lamb, 1);
+    RecordingSink sink(spots, w.cell, rec.wavelength, 1);
     paintResip({lattice, w.hkl, rec, shared, {.hkl = true, .laue = recording, .trace = true}},
                {picgr, picmodel, nullptr, recording ? &sink : nullptr});
     benchmark::DoNotOptimize(picgr.bits());

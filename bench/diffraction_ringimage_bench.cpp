@@ -13,13 +13,13 @@ namespace {
 
 velmor::experiment::Experiment startUpGeometry() {
   velmor::experiment::Experiment rec;
-  rec.xexpmax = 2300;
-  rec.yexpmax = 2300;
-  rec.xc = 1146.5f;
-  rec.yc = 1144.9f;
-  rec.picmil = 6.6666665f;
-  rec.disdet = 123.8f;
-  rec.lamb = 0.97354f;
+  rec.detectorWidth = 2300;
+  rec.detectorHeight = 2300;
+  rec.beamX = 1146.5f;
+  rec.beamY = 1144.9f;
+  rec.pixelsPerMm = 6.6666665f;
+  rec.detectorDistance = 123.8f;
+  rec.wavelength = 0.97354f;
   return rec;
 }
 

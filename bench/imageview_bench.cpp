@@ -29,9 +29,9 @@ constexpr int side = 2300;
 
 experiment::Experiment geometry() {
   experiment::Experiment rec;  // the start-up detector: 2300 x 2300, centre (1146.5, 1144.9)
-  rec.picmil = 6.6666665f;
-  rec.disdet = 123.8f;
-  rec.lamb = 0.97354f;
+  rec.pixelsPerMm = 6.6666665f;
+  rec.detectorDistance = 123.8f;
+  rec.wavelength = 0.97354f;
   rec.xmin = 1, rec.ymin = 1, rec.xmax = side, rec.ymax = side;
   return rec;
 }
@@ -44,7 +44,7 @@ Image sampleImage() {
   std::poisson_distribution<int> noise(40);
   for (int y = 1; y <= side; ++y)
     for (int x = 1; x <= side; ++x) {
-      const double r = std::hypot(x - rec.xc, y - rec.yc);
+      const double r = std::hypot(x - rec.beamX, y - rec.beamY);
       const double ring = std::remainder(r, 90.0);
       const double peak = 3000.0 * std::exp(-ring * ring / 8.0) * (1.5 + std::sin(y / 400.0));
       grid.at(x, y) = static_cast<float>(std::min(noise(random) + std::floor(peak), 65535.0));

@@ -95,7 +95,8 @@ struct Prepared {
 
   explicit Prepared(Workbench& b) {
     diffraction::celmetr(b.w.cell, b.start.rec.symdir);
-    ref = textured::texturedReflections(b.w.cell, b.start.rec.lamb, diffraction::readBox(b.w.hkl));
+    ref = textured::texturedReflections(b.w.cell, b.start.rec.wavelength,
+                                        diffraction::readBox(b.w.hkl));
     table = textured::PoleTable(b.polefigr.grid.nbin, int(ref.nscan()));
     b.polefigr.numhkl(float(ref.nscan()));
     for (std::size_t n = 0; n < ref.nscan(); ++n)
@@ -103,7 +104,8 @@ struct Prepared {
     b.polefigr.calcpol(table);
     refprof.assign(ref.nscan() * tthgrid.size(), 1.0f);
     for (std::size_t n = 0; n < ref.nscan(); ++n) {
-      w2.push_back(diffraction::peakWidth2(ref.reftth[n], b.start.rec.lamb, b.w.bri, b.w.crsz));
+      w2.push_back(
+          diffraction::peakWidth2(ref.reftth[n], b.start.rec.wavelength, b.w.bri, b.w.crsz));
       diffraction::addPeak(std::span(refprof).subspan(n * tthgrid.size(), tthgrid.size()), tthgrid,
                            ref.reftth[n], ref.refint[n], w2[n]);
     }

@@ -28,7 +28,7 @@ std::optional<std::string> intensityRefusal(const CrystalState& cell,
                                             const ScanBox& box) {
   if (box.reversed()) return reversedBoxMessage;
   if (!cell.cellok) return "No Cell";
-  if (instrument.lamb == 0) return zeroWavelengthMessage;
+  if (instrument.wavelength == 0) return zeroWavelengthMessage;
   return std::nullopt;
 }
 
@@ -39,7 +39,7 @@ IntensityList computeIntensityList(const CrystalState& cell,
   IntensityList out;
   out.cell = cell;
   celmetr(out.cell, dataFolder);
-  out.ref = enumerateBox(out.cell, instrument.lamb, box);
+  out.ref = enumerateBox(out.cell, instrument.wavelength, box);
   mergeEqualAngles(out.ref, listMergeTolerance);
 
   std::vector<float>& outtth = out.outtth;

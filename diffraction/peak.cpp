@@ -12,9 +12,9 @@ std::vector<float> makeTthgrid() {
   return grid;
 }
 
-float peakWidth2(float x0, float lamb, float bri, float crsz) {
+float peakWidth2(float x0, float wavelength, float bri, float crsz) {
   const double cosine = std::cos(static_cast<double>(x0) * pi / 180);
-  const float size = static_cast<float>(lamb / (crsz * cosine) * 180 / pi);
+  const float size = static_cast<float>(wavelength / (crsz * cosine) * 180 / pi);
   const double w = std::sqrt(static_cast<double>(bri) * bri + static_cast<double>(size) * size);
   return static_cast<float>(w * w);
 }

@@ -15,9 +15,9 @@ inline constexpr int gridPoints = 9000;
 // tthgrid: point i (from 1) at i / 100 degrees.
 std::vector<float> makeTthgrid();
 
-// Squared full width w2 (degrees²) of a peak at x0 degrees 2θ, for wavelength lamb (Å),
+// Squared full width w2 (degrees²) of a peak at x0 degrees 2θ, for the wavelength (Å),
 // instrumental broadening bri (degrees) and crystallite size crsz (Å, not 0).
-float peakWidth2(float x0, float lamb, float bri, float crsz);
+float peakWidth2(float x0, float wavelength, float bri, float crsz);
 
 // Value at x (degrees) of a peak centred at x0 with height factor inten: inten at the
 // centre itself, else (0.5 / (1 + 4Δ²/w2) + 0.5 exp(-4Δ²/w2)) · inten.

@@ -36,7 +36,7 @@ void setTxtcrsz(Redresip& w, std::string text) {
 
 void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax) {
   if (w.tthgrid.empty() || !(w.tthgrid.front() < xc && xc < w.tthgrid.back())) return;
-  addPeak(w.powprof, w.tthgrid, xc, ymax, peakWidth2(xc, rec.lamb, w.bri, w.crsz));
+  addPeak(w.powprof, w.tthgrid, xc, ymax, peakWidth2(xc, rec.wavelength, w.bri, w.crsz));
 }
 
 void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
@@ -80,7 +80,7 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
   if (screen.dialogs.message("2D Detector Model ?", platform::Buttons::YesNo) !=
       platform::Answer::Yes)
     return;
-  if (rec.picmil == 0) {
+  if (rec.pixelsPerMm == 0) {
     screen.dialogs.message(zeroScaleMessage);
     return;
   }

@@ -18,7 +18,7 @@ constexpr int boxColour = 4;  // the strip's colour while the box is scanned
 std::optional<std::string> powderRefusal(const CrystalState& cell,
                                          const experiment::Instrument& instrument, float crsz) {
   if (!cell.cellok) return "No Cell";
-  if (instrument.lamb == 0) return zeroWavelengthMessage;
+  if (instrument.wavelength == 0) return zeroWavelengthMessage;
   if (crsz == 0) return zeroSizeMessage;
   return std::nullopt;
 }
@@ -41,13 +41,13 @@ PowderProfile computePowderProfile(const CrystalState& cell,
     progress.report("", box.h1, h, box.h2, boxColour);
     for (float k : ks) {
       for (float l : ls) {
-        const StructureFactor sf = strfact(out.cell, instrument.lamb, h, k, l);
+        const StructureFactor sf = strfact(out.cell, instrument.wavelength, h, k, l);
         const auto xc = static_cast<float>(static_cast<double>(sf.tth) * 180 / pi);
         const auto ymax = static_cast<float>(static_cast<double>(sf.f2) * sf.lp);
         // sumpic: a peak counts only strictly inside the grid.
         if (!(first < xc && xc < last)) continue;
         addPeak(out.powprof, out.tthgrid, xc, ymax,
-                peakWidth2(xc, instrument.lamb, options.bri, options.crsz));
+                peakWidth2(xc, instrument.wavelength, options.bri, options.crsz));
       }
     }
   }
@@ -57,7 +57,7 @@ PowderProfile computePowderProfile(const CrystalState& cell,
 Image computeRingImage(const experiment::Instrument& instrument, bool upHalf,
                        std::span<const float> tthgrid, std::span<const float> powprof,
                        const Progress& progress, int threads) {
-  if (instrument.picmil == 0) throw Error(zeroScaleMessage);
+  if (instrument.pixelsPerMm == 0) throw Error(zeroScaleMessage);
   return ringImage(instrument, upHalf, tthgrid, powprof, progress, threads);
 }
 
@@ -65,7 +65,7 @@ std::uint64_t powderBytes(const experiment::Instrument& instrument, bool image) 
   const std::uint64_t profile = 2 * gridPoints * sizeof(float);
   if (!image) return profile;
   // The image, the painted picture and the text file.
-  return profile + detectorPixels(instrument.xexpmax, instrument.yexpmax) *
+  return profile + detectorPixels(instrument.detectorWidth, instrument.detectorHeight) *
                        (2 * sizeof(float) + textPixelBytes);
 }
 

@@ -5,7 +5,7 @@
 
 namespace velmor::diffraction {
 
-ReflectionList enumerateBox(CrystalState& cell, float lamb, const ScanBox& box,
+ReflectionList enumerateBox(CrystalState& cell, float wavelength, const ScanBox& box,
                             const std::function<void(float h)>& onH) {
   const std::vector<float> hs = boxValues(box.h1, box.h2);
   const std::vector<float> ks = boxValues(box.k1, box.k2);
@@ -23,7 +23,7 @@ ReflectionList enumerateBox(CrystalState& cell, float lamb, const ScanBox& box,
     if (onH) onH(h);
     for (float k : ks) {
       for (float l : ls) {
-        const StructureFactor sf = strfact(cell, lamb, h, k, l);
+        const StructureFactor sf = strfact(cell, wavelength, h, k, l);
         const float intensity = static_cast<float>(static_cast<double>(sf.f2) * sf.lp);
         if (intensity > intensityThreshold) {
           list.refh[i] = h;

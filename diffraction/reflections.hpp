@@ -31,7 +31,7 @@ struct ReflectionList {
 // Enumerates the box, h outermost, then k, then l innermost, each ascending. An entry is
 // retained when its intensity exceeds intensityThreshold; only retained entries get their
 // indices, 2θ and intensity. onH, when given, is called with each h before its k and l.
-ReflectionList enumerateBox(CrystalState& cell, float lamb, const ScanBox& box,
+ReflectionList enumerateBox(CrystalState& cell, float wavelength, const ScanBox& box,
                             const std::function<void(float h)>& onH = {});
 
 // Merges retained entries whose 2θ lies strictly within tolerance of an earlier retained

@@ -57,13 +57,13 @@ ReflectionPlace placeReflection(RecVec3 g, const experiment::Experiment& rec, bo
   out.tth = f32(p - 2.0 * chi);
   if (out.tth >= f32(p / 2)) return out;
   out.forward = true;
-  const float rd = f32(std::fabs(rec.disdet * std::tan(static_cast<double>(out.tth))));
+  const float rd = f32(std::fabs(rec.detectorDistance * std::tan(static_cast<double>(out.tth))));
   out.sx = f32(rd * std::sin(static_cast<double>(omega)));
   out.sy = f32(rd * std::cos(static_cast<double>(omega)));
-  if (rd >= rec.detrad) return out;
-  out.pixx = f32(rec.xc + static_cast<double>(out.sx) * rec.picmil);
-  out.pixy = f32(rec.yc + static_cast<double>(out.sy) * rec.picmil);
-  if (upHalf && out.pixy <= rec.yc) return out;
+  if (rd >= rec.detectorRadius) return out;
+  out.pixx = f32(rec.beamX + static_cast<double>(out.sx) * rec.pixelsPerMm);
+  out.pixy = f32(rec.beamY + static_cast<double>(out.sy) * rec.pixelsPerMm);
+  if (upHalf && out.pixy <= rec.beamY) return out;
   out.onDetector = true;
 
   const double d = 1.0 / length(g);

@@ -32,8 +32,8 @@ struct ReflectionPlace {
   float px = 0, py = 0;        // projection point, units of the 2.05-wide view
   bool forward = false;        // 2θ < 90°
   float tth = 0;               // 2θ, radians
-  bool onDetector = false;     // inside detrad (and above the centre with "UpHalf")
-  float sx = 0, sy = 0;        // spot on the detector, units of detrad
+  bool onDetector = false;     // inside detectorRadius (and above the centre with "UpHalf")
+  float sx = 0, sy = 0;        // spot on the detector, units of detectorRadius
   float pixx = 0, pixy = 0;    // spot in detector pixels
   float lamlo = 0, lamhi = 0;  // wavelengths it diffracts within one rotation step, Å
 };

@@ -13,7 +13,7 @@ void centredBox(platform::Canvas& canvas, double x, double y, double half, platf
 
 // The detector outline; drawn before the first reflection of a repaint.
 void drawDetector(const ResipScene& scene, const ResipSurfaces& on) {
-  const double r = scene.rec.detrad;
+  const double r = scene.rec.detectorRadius;
   on.picmodel.setScale(-r, r, r, -r);
   on.picmodel.circle(0, 0, r, paletteColour(0));
 }
@@ -28,27 +28,27 @@ void paintReflection(const ResipScene& scene, const ResipSurfaces& on, RecVec3 g
   if (scene.checks.hkl && mlt(h, k, l)) on.picgr.text(hklLabel(h, k, l));
   if (!place.onDetector) return;
 
-  const double detrad = rec.detrad;
+  const double detectorRadius = rec.detectorRadius;
   platform::Canvas* picgraf =
       scene.shared.l != 0 && on.hybrid != nullptr ? &on.hybrid->picgraf() : nullptr;
   if (scene.checks.laue) {
-    centredBox(on.picmodel, place.sx, place.sy, 0.003 * detrad, paletteColour(4));
+    centredBox(on.picmodel, place.sx, place.sy, 0.003 * detectorRadius, paletteColour(4));
     if (scene.shared.l == 0) return;
     const bool kept =
         on.recording != nullptr && on.recording->addspot(place.pixx, place.pixy, h, k, l);
     if (picgraf == nullptr) return;
-    if (kept) centredBox(*picgraf, place.pixx, place.pixy, 0.03 * detrad, paletteColour(9));
-    centredBox(*picgraf, place.pixx, place.pixy, 0.01 * detrad, paletteColour(9));
+    if (kept) centredBox(*picgraf, place.pixx, place.pixy, 0.03 * detectorRadius, paletteColour(9));
+    centredBox(*picgraf, place.pixx, place.pixy, 0.01 * detectorRadius, paletteColour(9));
     return;
   }
-  if (!(place.lamlo < rec.lamb && rec.lamb < place.lamhi)) return;
+  if (!(place.lamlo < rec.wavelength && rec.wavelength < place.lamhi)) return;
   if (scene.shared.l != 0) {
     const bool mark =
         on.recording == nullptr || on.recording->addspot(place.pixx, place.pixy, h, k, l);
     if (mark && picgraf != nullptr)
-      centredBox(*picgraf, place.pixx, place.pixy, 0.03 * detrad, paletteColour(9));
+      centredBox(*picgraf, place.pixx, place.pixy, 0.03 * detectorRadius, paletteColour(9));
   }
-  centredBox(on.picmodel, place.sx, place.sy, 0.02 * detrad, paletteColour(4));
+  centredBox(on.picmodel, place.sx, place.sy, 0.02 * detectorRadius, paletteColour(4));
   if (scene.checks.hkl) on.picmodel.text(hklLabel(h, k, l));
 }
 

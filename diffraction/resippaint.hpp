@@ -1,6 +1,6 @@
 // The repaint of the reciprocal-lattice view: the projection Picgr (x and y from -2.05 to
 // 2.05, y up) with the reciprocal axes, the equator and a box per reflection of the upper
-// hemisphere; the detector Picmodel (units of detrad) with the reflections that diffract;
+// hemisphere; the detector Picmodel (units of detectorRadius) with the reflections that diffract;
 // and, once an image is loaded, the same spots marked on the Hybrid window's image, where
 // a recording also takes them.
 #pragma once

@@ -17,8 +17,12 @@ constexpr const char* calcPaintCaption = "Calc-Paint ";
 }  // namespace
 
 DetectorDisc::DetectorDisc(const experiment::Instrument& rec, bool upHalf)
-    : xc_(rec.xc), yc_(rec.yc), picmil_(rec.picmil), disdet_(rec.disdet), upHalf_(upHalf) {
-  const double radius = rec.yexpmax > rec.xexpmax ? rec.yc : rec.xc;
+    : xc_(rec.beamX),
+      yc_(rec.beamY),
+      picmil_(rec.pixelsPerMm),
+      disdet_(rec.detectorDistance),
+      upHalf_(upHalf) {
+  const double radius = rec.detectorHeight > rec.detectorWidth ? rec.beamY : rec.beamX;
   radius2_ = radius * radius;
 }
 
@@ -113,7 +117,7 @@ namespace {
 template <class ForColumns>
 Image paintRings(const experiment::Instrument& rec, bool upHalf, std::span<const float> tthgrid,
                  std::span<const float> powprof, const ForColumns& forColumns) {
-  Image image = Image(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
+  Image image = Image(nearestInt(rec.detectorWidth), nearestInt(rec.detectorHeight));
   const DetectorDisc disc(rec, upHalf);
   const RingIndex rings(disc, tthgrid);
   forColumns(image.xsize(), [&](int x) {

@@ -1,5 +1,5 @@
-// Model images over the detector disc. A pixel (x, y) of the disc lies √d² / picmil mm
-// from the beam centre and receives the rays scattered by 2θ = arctan(that / disdet). The
+// Model images over the detector disc. A pixel (x, y) of the disc lies √d² / pixelsPerMm mm
+// from the beam centre and receives the rays scattered by 2θ = arctan(that / detectorDistance). The
 // disc is the circle of radius yc (a detector taller than wide) or xc around the centre,
 // or with "UpHalf" only its rows above the centre; other pixels stay 0.
 #pragma once

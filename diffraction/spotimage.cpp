@@ -44,12 +44,12 @@ SpotRecords readSpotFile(const std::string& path) {
 
 float spotWidth(const experiment::Experiment& rec) {
   return static_cast<float>(static_cast<double>(rec.angstp) * 180 * 500 *
-                            (static_cast<double>(rec.picmil) / rec.disdet) / pi);
+                            (static_cast<double>(rec.pixelsPerMm) / rec.detectorDistance) / pi);
 }
 
 Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
                 platform::StatusLine& status, platform::Canvas& strip) {
-  const int xsize = nearestInt(rec.xexpmax), ysize = nearestInt(rec.yexpmax);
+  const int xsize = nearestInt(rec.detectorWidth), ysize = nearestInt(rec.detectorHeight);
   const DetectorDisc disc(rec, upHalf);
   Image image = Image(xsize, ysize);
   platform::startProgress(strip, 0, 1);

@@ -22,9 +22,9 @@ void datbegn(SpotList& spots) {
   spots.recflag = -1;
 }
 
-bool addspot(SpotList& s, CrystalState& cell, float lamb, float intspos, float x, float y, float h,
-             float k, float l) {
-  const StructureFactor sf = strfact(cell, lamb, h, k, l);
+bool addspot(SpotList& s, CrystalState& cell, float wavelength, float intspos, float x, float y,
+             float h, float k, float l) {
+  const StructureFactor sf = strfact(cell, wavelength, h, k, l);
   const auto intensity =
       static_cast<float>(static_cast<double>(sf.f2) * sf.lp * static_cast<double>(intspos));
   // Written as "not above" so that a NaN (no wavelength yet) is never recorded either.

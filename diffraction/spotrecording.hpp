@@ -31,15 +31,15 @@ void datbegn(SpotList& spots);
 // addspot: appends the reflection (h, k, l) seen at detector pixel (x, y) when its
 // intensity f2 × lp × intspos exceeds 0.1; returns whether it was appended. The lists grow
 // by 150 entries whenever full.
-bool addspot(SpotList& spots, CrystalState& cell, float lamb, float intspos, float x, float y,
+bool addspot(SpotList& spots, CrystalState& cell, float wavelength, float intspos, float x, float y,
              float h, float k, float l);
 
 // addspot for the view's repaints: the spots go to a list, weighted with the Cell
 // window's intspos.
 class RecordingSink : public SpotSink {
  public:
-  RecordingSink(SpotList& spots, CrystalState& cell, float lamb, float intspos)
-      : spots_(spots), cell_(cell), lamb_(lamb), intspos_(intspos) {}
+  RecordingSink(SpotList& spots, CrystalState& cell, float wavelength, float intspos)
+      : spots_(spots), cell_(cell), lamb_(wavelength), intspos_(intspos) {}
   bool addspot(float x, float y, float h, float k, float l) override {
     return diffraction::addspot(spots_, cell_, lamb_, intspos_, x, y, h, k, l);
   }

@@ -14,7 +14,7 @@ float lorentzPolarisation(float tth) {
   return static_cast<float>((1 + c * c) / (s * s * std::cos(tth / 2.0)));
 }
 
-StructureFactor strfact(CrystalState& cell, float lamb, float h, float k, float l) {
+StructureFactor strfact(CrystalState& cell, float wavelength, float h, float k, float l) {
   StructureFactor out;
   const double hd = h, kd = k, ld = l;
   const double vol2 = static_cast<double>(cell.vol) * cell.vol;
@@ -23,12 +23,12 @@ StructureFactor strfact(CrystalState& cell, float lamb, float h, float k, float 
                                       2 * cell.s13 * hd * ld) /
                                      vol2);
   const float invd = static_cast<float>(std::sqrt(static_cast<double>(q)));
-  const float r = static_cast<float>(static_cast<double>(lamb) * invd);
+  const float r = static_cast<float>(static_cast<double>(wavelength) * invd);
   const float sinth = r < 2 ? static_cast<float>(r / 2.0) : 0.0f;
   out.tth =
       static_cast<float>(2 * std::atan(sinth / std::sqrt(1 - static_cast<double>(sinth) * sinth)));
 
-  const double s = std::sin(out.tth / 2.0) / lamb;
+  const double s = std::sin(out.tth / 2.0) / wavelength;
   const double s2 = s * s;
   // Atoms without coefficients (celmetr not yet run) cannot scatter.
   const std::size_t n = std::min(static_cast<std::size_t>(cell.natm), cell.fa.size());

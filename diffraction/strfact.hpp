@@ -15,9 +15,9 @@ struct StructureFactor {
   float tth = 0;  // 2θ, radians; 0 when λ/d ≥ 2 (the reflection cannot diffract)
 };
 
-// Evaluates reflection (h, k, l) of cell at wavelength lamb (Å, not 0). Reads the metric
+// Evaluates reflection (h, k, l) of cell at the wavelength (Å, not 0). Reads the metric
 // and coefficients of celmetr; writes cell.fat, the atoms' scattering factors at this 2θ.
-StructureFactor strfact(CrystalState& cell, float lamb, float h, float k, float l);
+StructureFactor strfact(CrystalState& cell, float wavelength, float h, float k, float l);
 
 // What callers show instead of calling strfact with a wavelength of 0.
 inline constexpr const char* zeroWavelengthMessage =

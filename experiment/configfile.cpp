@@ -27,9 +27,13 @@ constexpr ConfigLine configLines[] = {
 }  // namespace
 
 void cnfgsave(const std::string& filnam, const Experiment& rec) {
-  const float values[] = {
-      rec.disdet, static_cast<float>(2.0 * rec.detrad), rec.xexpmax, rec.yexpmax, rec.lamb, rec.xc,
-      rec.yc};
+  const float values[] = {rec.detectorDistance,
+                          static_cast<float>(2.0 * rec.detectorRadius),
+                          rec.detectorWidth,
+                          rec.detectorHeight,
+                          rec.wavelength,
+                          rec.beamX,
+                          rec.beamY};
   TextWriter out;
   for (std::size_t i = 0; i < std::size(configLines); ++i) {
     out.line(configLines[i].label);

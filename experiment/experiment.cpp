@@ -8,7 +8,8 @@
 namespace velmor::experiment {
 
 std::string detectorImageText(const Instrument& rec) {
-  return "an image of " + generalText(rec.xexpmax) + " x " + generalText(rec.yexpmax) + " pixels";
+  return "an image of " + generalText(rec.detectorWidth) + " x " + generalText(rec.detectorHeight) +
+         " pixels";
 }
 
 void checkImageMemory(const Instrument& rec, std::uint64_t bytes) {
@@ -16,12 +17,12 @@ void checkImageMemory(const Instrument& rec, std::uint64_t bytes) {
 }
 
 double pixelDistanceMm(const Instrument& rec, double x, double y) {
-  double dx = x - rec.xc, dy = y - rec.yc;
-  return std::sqrt(dx * dx + dy * dy) / rec.picmil;
+  double dx = x - rec.beamX, dy = y - rec.beamY;
+  return std::sqrt(dx * dx + dy * dy) / rec.pixelsPerMm;
 }
 
 double pixelTwoTheta(const Instrument& rec, double x, double y) {
-  return std::atan(pixelDistanceMm(rec, x, y) / rec.disdet);
+  return std::atan(pixelDistanceMm(rec, x, y) / rec.detectorDistance);
 }
 
 }  // namespace velmor::experiment

@@ -12,14 +12,14 @@ namespace velmor::experiment {
 
 // The instrument geometry every computation needs: detector, distance, beam, wavelength.
 struct Instrument {
-  float xexpmax = 2300;  // detector width, pixel columns
-  float yexpmax = 2300;  // detector height, pixel rows
-  float xc = 1146.5f;    // column of the direct-beam centre, pixels
-  float yc = 1144.9f;    // row of the direct-beam centre, pixels
-  float detrad = 0;      // detector radius, mm
-  float disdet = 0;      // sample-to-detector distance, mm
-  float lamb = 0;        // X-ray wavelength, Å
-  float picmil = 0;      // pixels per mm: xexpmax / (2 detrad)
+  float detectorWidth = 2300;   // pixel columns ("Xmax", old xexpmax)
+  float detectorHeight = 2300;  // pixel rows ("Ymax", old yexpmax)
+  float beamX = 1146.5f;        // column of the direct-beam centre, pixels (old xc)
+  float beamY = 1144.9f;        // row of the direct-beam centre, pixels (old yc)
+  float detectorRadius = 0;     // mm (old detrad)
+  float detectorDistance = 0;   // sample to detector, mm (old disdet)
+  float wavelength = 0;         // X-ray wavelength, Å ("Lambda", old lamb)
+  float pixelsPerMm = 0;        // detectorWidth / (2 detectorRadius) (old picmil)
 };
 
 // The windows' view state, apart from the instrument: nothing a computation needs.

@@ -60,7 +60,7 @@ Centre searchCentre(const RingPoints& points, float xc, float yc, int passes) {
 
 Centre searchCentre(const RingPoints& points, const experiment::Instrument& instrument,
                     int passes) {
-  return searchCentre(points, instrument.xc, instrument.yc, passes);
+  return searchCentre(points, instrument.beamX, instrument.beamY, passes);
 }
 
 bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::Dialogs& dialogs) {
@@ -69,8 +69,8 @@ bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::D
     return false;
   }
   const Centre c = searchCentre(points, rec);
-  rec.xc = c.x;
-  rec.yc = c.y;
+  rec.beamX = c.x;
+  rec.beamY = c.y;
   points.xring.fill(-1.0f);
   points.yring.fill(-1.0f);
   points.nring = 0;

@@ -27,8 +27,8 @@ bool beamcentr(BeamFrame& frame, experiment::Experiment& rec, float xmouse, floa
   bool changed = false;
   if (frame.clkmode == "p1") {
     frame.shown = false;
-    rec.xc = xmouse;
-    rec.yc = ymouse;
+    rec.beamX = xmouse;
+    rec.beamY = ymouse;
     changed = true;
   } else if (frame.clkmode == "pm") {
     changed = addRingPoint(frame.points, xmouse, ymouse, dialogs);

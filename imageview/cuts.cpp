@@ -22,7 +22,7 @@ struct Offset {
   float length() const { return static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy)); }
 };
 Offset offsetFromCentre(const experiment::Experiment& rec, float x, float y) {
-  Offset o{x - rec.xc, y - rec.yc};
+  Offset o{x - rec.beamX, y - rec.beamY};
   if (o.dy == 0.0f) o.dy = 1e-8f;
   return o;
 }
@@ -44,8 +44,8 @@ void linperf(ImageWindow& window, const experiment::Experiment& rec, float xpin,
   cut1d.arnew(static_cast<float>(n));
   long lastX = 0, lastY = 0;
   for (int pos = 1; pos <= n; ++pos) {
-    const long px = floorLong(rec.xc + std::sin(double(alpha)) * pos);
-    const long py = floorLong(rec.yc + std::cos(double(alpha)) * pos);
+    const long px = floorLong(rec.beamX + std::sin(double(alpha)) * pos);
+    const long py = floorLong(rec.beamY + std::cos(double(alpha)) * pos);
     if (path && pos > 1)
       path->line(double(lastX), double(lastY), double(px), double(py), platform::paletteColour(15));
     window.cut[pos - 1] = window.patrn.value(px, py);
@@ -71,8 +71,8 @@ void arcperf(ImageWindow& window, const experiment::Experiment& rec, float xpin,
   for (int pos = 1; pos <= n; ++pos) {
     const float along = static_cast<float>(double(velmor::pi) * pos / n);
     const float phi = static_cast<float>(3.0 * velmor::pi / 2.0 + along);
-    const long px = floorLong(rec.xc + std::sin(double(phi)) * radius);
-    const long py = floorLong(rec.yc + std::cos(double(phi)) * radius);
+    const long px = floorLong(rec.beamX + std::sin(double(phi)) * radius);
+    const long py = floorLong(rec.beamY + std::cos(double(phi)) * radius);
     // The border rows and columns count as outside.
     const bool inside = 1 < px && px < columns && 1 < py && py < rows;
     window.cut[pos - 1] = inside ? window.patrn.at(px, py) : 0.0f;

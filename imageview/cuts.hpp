@@ -1,7 +1,7 @@
 // Profiles from an image window's grid, handed to the profile window: a radial cut from
 // the beam centre to the pointer, an arc cut along the upper half of the ring through the
 // pointer, and (Hybrid) the azimuthal integration of the whole image over rings of 1 pixel.
-// Radii become 2θ = atan((radius / picmil) / disdet), in radians for the hand-over.
+// Radii become 2θ = atan((radius / pixelsPerMm) / detectorDistance), in radians for the hand-over.
 #pragma once
 
 #include "experiment/experiment.hpp"

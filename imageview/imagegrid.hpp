@@ -5,7 +5,7 @@
 
 namespace velmor::imageview {
 
-// Detector size of the record as whole numbers (xexpmax, yexpmax rounded half to even,
+// Detector size of the record as whole numbers (detectorWidth, detectorHeight rounded half to even,
 // at least 0): the size every load gives the grid.
 int detectorColumns(const experiment::Instrument& rec);
 int detectorRows(const experiment::Instrument& rec);

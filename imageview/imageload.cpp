@@ -97,7 +97,8 @@ LoadedImage readImageFile(const std::string& path, bool binary,
                           const experiment::Instrument& instrument, const Progress& progress) {
   const int columns = detectorColumns(instrument), rows = detectorRows(instrument);
   experiment::checkImageMemory(
-      instrument, detectorPixels(instrument.xexpmax, instrument.yexpmax) * sizeof(float));
+      instrument,
+      detectorPixels(instrument.detectorWidth, instrument.detectorHeight) * sizeof(float));
   try {
     if (!binary) return {readTextImage(path, columns, rows, progress), {}};
     BinaryImage image = readBinaryImage(path, columns, rows, progress);

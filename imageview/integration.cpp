@@ -18,8 +18,8 @@ constexpr double largestSum = 6'000'000.0;
 // Number of bins: the largest distance from the centre to an image edge along an axis,
 // plus one.
 int binCount(int columns, int rows, const experiment::Instrument& rec) {
-  double g = std::max(double(columns) - rec.xc, 1.0);
-  g = std::max({g, double(rec.xc), double(rows) - rec.yc, double(rec.yc)});
+  double g = std::max(double(columns) - rec.beamX, 1.0);
+  g = std::max({g, double(rec.beamX), double(rows) - rec.beamY, double(rec.beamY)});
   return std::max(nearestInt(std::floor(g + 1.0)), 1);
 }
 
@@ -36,12 +36,13 @@ RingIntegrator::RingIntegrator(int xsize, int ysize, const experiment::Instrumen
       dx2_(static_cast<std::size_t>(std::max(xsize, 0))),
       bins_(dx2_.size()) {
   for (std::size_t x = 0; x < dx2_.size(); ++x) {
-    const double dx = double(x) + 1 - double(instrument.xc);
+    const double dx = double(x) + 1 - double(instrument.beamX);
     dx2_[x] = dx * dx;
   }
   // The squared distances are sums of a column's and a row's term, so the nearest and
   // farthest pixels come from the least and greatest of each, rounded as addRow rounds.
-  if (!dx2_.empty() && ysize > 0 && std::isfinite(instrument.xc) && std::isfinite(instrument.yc)) {
+  if (!dx2_.empty() && ysize > 0 && std::isfinite(instrument.beamX) &&
+      std::isfinite(instrument.beamY)) {
     const auto [dxLeast, dxMost] = std::minmax_element(dx2_.begin(), dx2_.end());
     double dyLeast = dy2(1), dyMost = dyLeast;
     for (int y = 2; y <= ysize; ++y) {
@@ -56,7 +57,7 @@ RingIntegrator::RingIntegrator(int xsize, int ysize, const experiment::Instrumen
 }
 
 double RingIntegrator::dy2(int y) const {
-  float dyf = static_cast<float>(y - double(instrument_.yc));
+  float dyf = static_cast<float>(y - double(instrument_.beamY));
   if (dyf == 0.0f) dyf = 1e-8f;
   return double(dyf) * dyf;
 }
@@ -98,8 +99,8 @@ IntegrationProfile RingIntegrator::profile(const IntegrationOptions& options) co
 
 std::uint64_t integrationBytes(const experiment::Instrument& instrument) {
   // A row, its squared column distances and bins; the rings a row can reach at most.
-  const std::uint64_t columns = detectorPixels(instrument.xexpmax, 1);
-  const std::uint64_t rows = detectorPixels(1, instrument.yexpmax);
+  const std::uint64_t columns = detectorPixels(instrument.detectorWidth, 1);
+  const std::uint64_t rows = detectorPixels(1, instrument.detectorHeight);
   return columns * (sizeof(float) + sizeof(double) + sizeof(int)) +
          (columns + rows + 2) * (sizeof(double) + 2 * sizeof(float));
 }

@@ -18,8 +18,8 @@ std::string shown(float value) {
 }  // namespace
 
 Readout readout(const ImageWindow& window, const experiment::Experiment& rec, float x, float y) {
-  const float dx = x - rec.xc;
-  float dy = y - rec.yc;
+  const float dx = x - rec.beamX;
+  float dy = y - rec.beamY;
   if (dy == 0.0f) dy = 1e-8f;
   const float r = static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy));
 
@@ -31,7 +31,7 @@ Readout readout(const ImageWindow& window, const experiment::Experiment& rec, fl
 
   Readout out;
   out.azimuth = static_cast<float>(azimuth * 180.0 / velmor::pi);
-  out.d = static_cast<float>(rec.lamb / (2.0 * std::sin(twoTheta / 2.0)));
+  out.d = static_cast<float>(rec.wavelength / (2.0 * std::sin(twoTheta / 2.0)));
   out.twoTheta = static_cast<float>(twoTheta * 180.0 / velmor::pi);
   if (window.ldd && rec.xmin < x && x < rec.xmax && rec.ymin < y && y < rec.ymax)
     out.intensity =

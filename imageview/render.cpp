@@ -24,7 +24,8 @@ class PixelCanvas : public platform::RasterCanvas {
 }  // namespace
 
 std::uint64_t renderBytes(const experiment::Instrument& instrument) {
-  return detectorPixels(instrument.xexpmax, instrument.yexpmax) * 3 * sizeof(std::uint32_t);
+  return detectorPixels(instrument.detectorWidth, instrument.detectorHeight) * 3 *
+         sizeof(std::uint32_t);
 }
 
 RenderedImage renderImage(const Image& image, const experiment::Instrument& instrument,

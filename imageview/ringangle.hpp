@@ -5,8 +5,8 @@
 
 namespace velmor::imageview {
 
-// 2θ in radians for a ring of radius pixels: atan((radius / picmil) / disdet), the radius
-// in millimetres taken as 1e-8 when it is 0.
+// 2θ in radians for a ring of radius pixels: atan((radius / pixelsPerMm) / detectorDistance), the
+// radius in millimetres taken as 1e-8 when it is 0.
 float ringTwoTheta(double radius, const experiment::Instrument& rec);
 
 }  // namespace velmor::imageview

@@ -37,7 +37,7 @@ std::size_t textImageLimit(int xsize, int ysize);
 // Reads the file in pieces straight into the image. Reports ("Loading ", 0, y / Y, 1)
 // before every 100th row y.
 Image readTextImage(const std::string& path, int xsize, int ysize, const Progress& progress = {});
-// The detector's size of the instrument (xexpmax x yexpmax, rounded).
+// The detector's size of the instrument (detectorWidth x detectorHeight, rounded).
 Image readTextImage(const std::string& path, const experiment::Instrument& instrument,
                     const Progress& progress = {});
 // Reads the pixels without keeping the image: sink(y, row) after each row y.

@@ -74,7 +74,7 @@ class PixelModel {
  private:
   // Azimuth of the pixel about the beam centre, from the texture axis, radians.
   float azimuth(int x, int y) const {
-    const float dx = float(x - double(rec_.xc)), dy = float(y - double(rec_.yc));
+    const float dx = float(x - double(rec_.beamX)), dy = float(y - double(rec_.beamY));
     double phi;
     if (dy != 0) {
       phi = std::atan(double(dx) / dy);
@@ -109,7 +109,7 @@ Image texturedImage(const experiment::Instrument& rec, bool upHalf, const Reflec
                     const PoleTable& table, float phi0, const PeakSource& peaks,
                     const Progress& progress, int threads) {
   // Every pixel is written by its column, so zero-filling first would only cost time.
-  Image image = Image::unfilled(nearestInt(rec.xexpmax), nearestInt(rec.yexpmax));
+  Image image = Image::unfilled(nearestInt(rec.detectorWidth), nearestInt(rec.detectorHeight));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
   diffraction::forEachColumn(
       image.xsize(), progress, [&](int x) { model.column(image, x); }, threads);

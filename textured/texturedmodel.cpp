@@ -22,14 +22,14 @@ void checkTexturedInputs(const diffraction::CrystalState& cell,
                          const experiment::Instrument& instrument, const TextureOptions& options) {
   if (!cell.cellok) throw Error("No Cell");
   if (options.box.reversed()) throw Error("Ambiguos HKL parameters");
-  if (instrument.lamb == 0) throw Error(diffraction::zeroWavelengthMessage);
+  if (instrument.wavelength == 0) throw Error(diffraction::zeroWavelengthMessage);
   if (options.crsz == 0) throw Error(diffraction::zeroSizeMessage);
-  if (instrument.picmil == 0) throw Error(diffraction::zeroScaleMessage);
+  if (instrument.pixelsPerMm == 0) throw Error(diffraction::zeroScaleMessage);
 }
 
 std::uint64_t texturedImageBytes(const experiment::Instrument& instrument) {
   // The image and the Model window's copy of it; xrd3d.dat is written as it is formatted.
-  return detectorPixels(instrument.xexpmax, instrument.yexpmax) * 2 * sizeof(float);
+  return detectorPixels(instrument.detectorWidth, instrument.detectorHeight) * 2 * sizeof(float);
 }
 
 TexturedModel computeTexturedImage(const diffraction::CrystalState& cell,
@@ -43,7 +43,7 @@ TexturedModel computeTexturedImage(const diffraction::CrystalState& cell,
   diffraction::celmetr(out.cell, options.dataFolder);
 
   const diffraction::ScanBox& box = options.box;
-  out.ref = texturedReflections(out.cell, instrument.lamb, box, [&](float h) {
+  out.ref = texturedReflections(out.cell, instrument.wavelength, box, [&](float h) {
     progress.report("", box.h1, h, box.h2, boxColour);
   });
   const diffraction::ReflectionList& ref = out.ref;
@@ -64,7 +64,7 @@ TexturedModel computeTexturedImage(const diffraction::CrystalState& cell,
   std::vector<float> w2;
   for (std::size_t n = 0; n < numr; ++n)
     w2.push_back(
-        diffraction::peakWidth2(ref.reftth[n], instrument.lamb, options.bri, options.crsz));
+        diffraction::peakWidth2(ref.reftth[n], instrument.wavelength, options.bri, options.crsz));
   PeakSource peaks;
   peaks.grid = options.express;
   if (options.express) {

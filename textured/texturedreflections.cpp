@@ -18,10 +18,10 @@ void swapEntries(ReflectionList& list, std::size_t i, std::size_t j) {
 
 }  // namespace
 
-ReflectionList texturedReflections(diffraction::CrystalState& cell, float lamb,
+ReflectionList texturedReflections(diffraction::CrystalState& cell, float wavelength,
                                    const diffraction::ScanBox& box,
                                    const std::function<void(float h)>& onH) {
-  ReflectionList all = diffraction::enumerateBox(cell, lamb, box, onH);
+  ReflectionList all = diffraction::enumerateBox(cell, wavelength, box, onH);
   diffraction::mergeEqualAngles(all, diffraction::modelMergeTolerance);
 
   ReflectionList list;

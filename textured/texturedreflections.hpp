@@ -13,7 +13,7 @@
 namespace velmor::textured {
 
 // Every entry of the result is retained (refoff 0); numr is its size.
-diffraction::ReflectionList texturedReflections(diffraction::CrystalState& cell, float lamb,
+diffraction::ReflectionList texturedReflections(diffraction::CrystalState& cell, float wavelength,
                                                 const diffraction::ScanBox& box,
                                                 const std::function<void(float h)>& onH = {});
 

@@ -29,8 +29,8 @@ void Workbench::saveConfiguration(const std::string& path) const {
 }
 
 void Workbench::setBeamCentre(float x, float y) {
-  state_.rec.xc = x;
-  state_.rec.yc = y;
+  state_.rec.beamX = x;
+  state_.rec.beamY = y;
   notify(Change::Instrument);
 }
 

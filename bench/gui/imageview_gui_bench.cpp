@@ -21,14 +21,14 @@ namespace {
 // in a sub-window of one area as in the workbench.
 struct Workbench {
   Workbench() {
-    rec.picmil = 6.6666665f, rec.disdet = 123.8f, rec.lamb = 0.97354f;
+    rec.pixelsPerMm = 6.6666665f, rec.detectorDistance = 123.8f, rec.wavelength = 0.97354f;
     for (imageview::PatternWindow* w : {static_cast<imageview::PatternWindow*>(&hybrid),
                                         static_cast<imageview::PatternWindow*>(&model)}) {
       imageview::ImageWindow& core = w->core();
       core.patrn = Image(2300, 2300);
       for (int y = 1; y <= 2300; ++y)
         for (int x = 1; x <= 2300; ++x) {
-          const double r = std::hypot(x - rec.xc, y - rec.yc);
+          const double r = std::hypot(x - rec.beamX, y - rec.beamY);
           core.patrn.at(x, y) = static_cast<float>(100 + 900 * std::pow(std::cos(r / 40), 8));
         }
       core.ldd = -1;
@@ -84,7 +84,7 @@ void pointerMoveWithCut(benchmark::State& state, const char* mode) {
   int step = 0;
   for (auto _ : state) {
     const double a = 0.01 * (step++ % 300);
-    bench.move(bench.rec.xc + 1000 * std::sin(a), bench.rec.yc + 1000 * std::cos(a));
+    bench.move(bench.rec.beamX + 1000 * std::sin(a), bench.rec.beamY + 1000 * std::cos(a));
   }
   bench.hybrid.core().radcut = bench.hybrid.core().arccut = false;
 }

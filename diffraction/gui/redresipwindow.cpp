@@ -255,7 +255,7 @@ void RedresipWindow::repaint() {
   const ResipChecks checks{checkhkl_->isChecked(), checklahue_->isChecked(),
                            checktrace_->isChecked()};
   const float weight = intspos_ ? intspos_() : 1.0f;
-  RecordingSink recording(spots_, w_.cell, links_.rec.lamb, weight);
+  RecordingSink recording(spots_, w_.cell, links_.rec.wavelength, weight);
   paintResip(
       {lattice_, w_.hkl, links_.rec, links_.shared, checks},
       {picgr_->canvas(), picmodel_->canvas(), hybrid_, spots_.recflag != 0 ? &recording : nullptr});

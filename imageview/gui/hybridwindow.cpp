@@ -99,7 +99,7 @@ void HybridWindow::syncFrame() {
 
 void HybridWindow::centreChanged() {
   if (links_.setCentreTexts)
-    links_.setCentreTexts(leadingBlankText(links_.rec.xc), leadingBlankText(links_.rec.yc));
+    links_.setCentreTexts(leadingBlankText(links_.rec.beamX), leadingBlankText(links_.rec.beamY));
 }
 
 void HybridWindow::loadpatrn(const std::string& path) {
@@ -166,7 +166,7 @@ void HybridWindow::calcBeamCenter() {
   const RingPoints used = frame_.points;
   platform::Canvas& canvas = image_->canvas();
   if (imageview::calcBeamCenter(frame_, links_.rec, links_.screen.dialogs)) {
-    drawCentre(links_.rec.xc, links_.rec.yc, canvas);
+    drawCentre(links_.rec.beamX, links_.rec.beamY, canvas);
     centreChanged();
     drawrings(used, canvas);
   }

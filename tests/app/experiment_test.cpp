@@ -66,10 +66,10 @@ class ExperimentFlow : public QObject {
     const double d111 = velmor::sampleimage::platinumCell / std::sqrt(3.0);
     const double r = 123.8 * std::tan(2 * std::asin(0.97354 / (2 * d111))) * detector / 345.0;
     centreFromRing(hybrid, 101.3, 98.6, r, {20, 140, 260});
-    QVERIFY2(std::fabs(rec.xc - 101.3) < 0.5 && std::fabs(rec.yc - 98.6) < 0.5,
-             qPrintable(QStringLiteral("centre %1 %2").arg(rec.xc).arg(rec.yc)));
+    QVERIFY2(std::fabs(rec.beamX - 101.3) < 0.5 && std::fabs(rec.beamY - 98.6) < 0.5,
+             qPrintable(QStringLiteral("centre %1 %2").arg(rec.beamX).arg(rec.beamY)));
     QCOMPARE(control<QLineEdit>(w.configWindow(), "txtxc")->text(),
-             QString::fromStdString(velmor::leadingBlankText(rec.xc)));
+             QString::fromStdString(velmor::leadingBlankText(rec.beamX)));
 
     // A zoom on the experiment; the Model window shows the same region.
     dragZoom(hybrid, 160, 160, 40, 40);
@@ -80,16 +80,16 @@ class ExperimentFlow : public QObject {
     // A radial cut from the centre outward, then an arc cut on the ring; a click ends them.
     auto& cut = w.cut1d()->arrays();
     press(&hybrid, "cmdradcut");
-    moveTo(hybrid, rec.xc + 60.5, rec.yc + 0.5);
+    moveTo(hybrid, rec.beamX + 60.5, rec.beamY + 0.5);
     QCOMPARE(cut.imgpnt(), std::string("lin"));
     QVERIFY(cut.nexp >= 59 && cut.nexp <= 61);
     const float radialPeak = peakAngle(cut.expx, cut.expy, cut.nexp);
-    clickAt(hybrid, rec.xc + 60.5, rec.yc + 0.5);
+    clickAt(hybrid, rec.beamX + 60.5, rec.beamY + 0.5);
     press(&hybrid, "cmdarccut");
-    moveTo(hybrid, rec.xc, rec.yc + r);
+    moveTo(hybrid, rec.beamX, rec.beamY + r);
     QCOMPARE(cut.imgpnt(), std::string("arc"));
     QVERIFY(cut.nexp > 100);
-    clickAt(hybrid, rec.xc, rec.yc + r);
+    clickAt(hybrid, rec.beamX, rec.beamY + r);
 
     // The integration replaces the experimental profile; the model profile stays.
     press(&hybrid, "cmdunzoom");

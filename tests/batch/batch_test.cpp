@@ -358,11 +358,11 @@ TEST(BatchCentre, FindsTheCentreOfRingPoints) {
   const Result r = velmor({"centre", "--config", config, "--points", pointsText});
   ASSERT_EQ(r.status, 0) << r.err;
   experiment::Experiment rec;
-  rec.xc = rec.yc = 60.5f;
+  rec.beamX = rec.beamY = 60.5f;
   ASSERT_TRUE(imageview::calcBeamCentre(points, rec, dialogs));
-  EXPECT_EQ(r.out, generalText(rec.xc) + " " + generalText(rec.yc) + "\n");
-  EXPECT_NEAR(rec.xc, 50, 0.1);
-  EXPECT_NEAR(rec.yc, 40, 0.1);
+  EXPECT_EQ(r.out, generalText(rec.beamX) + " " + generalText(rec.beamY) + "\n");
+  EXPECT_NEAR(rec.beamX, 50, 0.1);
+  EXPECT_NEAR(rec.beamY, 40, 0.1);
 }
 
 TEST(BatchErrors, StatusAndOneLineNamingTheFault) {

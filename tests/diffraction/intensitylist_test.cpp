@@ -26,7 +26,7 @@ struct Bench {
   Redresip w;
   ScriptedDialogs dialogs;
   Bench() {
-    data.rec().lamb = 0.97354f;
+    data.rec().wavelength = 0.97354f;
     CellHandoff handoff(w.cell, data.rec());
     testing::handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
   }
@@ -134,7 +134,7 @@ TEST(CalculateIntensities, RefusalsComeInTheirOrder) {
 
   // A wavelength of 0 is refused after the title, instead of dividing by it.
   Bench dark;
-  dark.data.rec().lamb = 0;
+  dark.data.rec().wavelength = 0;
   dark.dialogs.type("title");
   dark.run();
   EXPECT_EQ(dark.dialogs.messages(), std::vector<std::string>{zeroWavelengthMessage});

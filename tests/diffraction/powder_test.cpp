@@ -33,7 +33,7 @@ TEST_P(Sumpic, AddsOnePeak) {
   w.tthgrid = makeTthgrid();
   w.powprof.assign(gridPoints, 1.0f);
   experiment::Experiment rec;
-  rec.lamb = 0.97354f;
+  rec.wavelength = 0.97354f;
   sumpic(w, rec, c.x0, 100);
   for (auto [index, value] : c.points)
     EXPECT_NEAR(w.powprof[index - 1], value, 0.05) << "point " << index;
@@ -70,14 +70,14 @@ TEST(GridIndex, FirstPointAboveTheAngle) {
   }
 }
 
-void detector(experiment::Experiment& rec, float x, float y, float xc, float yc, float picmil,
-              float disdet) {
-  rec.xexpmax = x;
-  rec.yexpmax = y;
-  rec.xc = xc;
-  rec.yc = yc;
-  rec.picmil = picmil;
-  rec.disdet = disdet;
+void detector(experiment::Experiment& rec, float x, float y, float xc, float yc, float pixelsPerMm,
+              float detectorDistance) {
+  rec.detectorWidth = x;
+  rec.detectorHeight = y;
+  rec.beamX = xc;
+  rec.beamY = yc;
+  rec.pixelsPerMm = pixelsPerMm;
+  rec.detectorDistance = detectorDistance;
 }
 
 // The reflections −1..1 in every index.
@@ -134,7 +134,7 @@ TEST(CalculatePowder, RefusalsChangeNothing) {
     std::string message;
   } cases[] = {
       {"no cell", [](PowderBench& b) { b.w.cell = CrystalState(); }, "No Cell"},
-      {"no wavelength", [](PowderBench& b) { b.data.rec().lamb = 0; }, zeroWavelengthMessage},
+      {"no wavelength", [](PowderBench& b) { b.data.rec().wavelength = 0; }, zeroWavelengthMessage},
       {"no size", [](PowderBench& b) { setTxtcrsz(b.w, "none"); }, zeroSizeMessage},
   };
   for (const auto& c : cases) {
@@ -179,7 +179,7 @@ TEST(CalculatePowder, RingImageIsWrittenAndLoaded) {
 
 TEST(CalculatePowder, RingImageRefusesAZeroPixelScale) {
   PowderBench b;
-  b.data.rec().picmil = 0;
+  b.data.rec().pixelsPerMm = 0;
   b.run(Answer::Yes);
   EXPECT_EQ(b.screen.dialogs.messages().back(), zeroScaleMessage);
   EXPECT_TRUE(b.model.loaded.empty());
@@ -217,7 +217,7 @@ TEST(RingImage, UpHalfAndProgress) {
 TEST(RingImage, SameAsThePlainSearchWithAnyThreads) {
   struct {
     const char* name;
-    float x, y, xc, yc, picmil, disdet;
+    float x, y, xc, yc, pixelsPerMm, detectorDistance;
   } cases[] = {
       {"start-up scaled", 230, 230, 114.65f, 114.49f, 0.66666665f, 123.8f},
       {"centre on a pixel", 101, 61, 51, 31, 6.6666665f, 2},
@@ -230,7 +230,7 @@ TEST(RingImage, SameAsThePlainSearchWithAnyThreads) {
   for (int i = 0; i < 9000; ++i) profile[i] = static_cast<float>(i + 1);
   for (const auto& c : cases) {
     experiment::Experiment rec;
-    detector(rec, c.x, c.y, c.xc, c.yc, c.picmil, c.disdet);
+    detector(rec, c.x, c.y, c.xc, c.yc, c.pixelsPerMm, c.detectorDistance);
     const DetectorDisc disc(rec, false);
     platform::ScriptedStatus status;
     platform::ScriptedCanvas strip(100, 10);

@@ -53,7 +53,7 @@ TEST(PowderPattern, RefusalsAreErrorsWithTheWindowsMessages) {
     std::string message;
   } cases[] = {
       {"no cell", [](Powder& b, PowderOptions&) { b.w.cell = CrystalState(); }, "No Cell"},
-      {"no wavelength", [](Powder& b, PowderOptions&) { b.data.rec().lamb = 0; },
+      {"no wavelength", [](Powder& b, PowderOptions&) { b.data.rec().wavelength = 0; },
        zeroWavelengthMessage},
       {"no size", [](Powder&, PowderOptions& o) { o.crsz = 0; }, zeroSizeMessage},
   };
@@ -71,7 +71,7 @@ TEST(PowderPattern, RefusalsAreErrorsWithTheWindowsMessages) {
   }
   Powder b;
   EXPECT_EQ(powderRefusal(b.w.cell, b.data.rec(), b.w.crsz), std::nullopt);
-  b.data.rec().picmil = 0;
+  b.data.rec().pixelsPerMm = 0;
   const std::vector<float> grid = makeTthgrid(), flat(gridPoints, 1.0f);
   EXPECT_THROW(computeRingImage(b.data.rec(), true, grid, flat), Error);
 }
@@ -123,8 +123,8 @@ TEST(PowderPattern, ReportsEachHAndStopsWhenTold) {
 
 TEST(PowderPattern, MemoryEstimateGrowsWithTheDetector) {
   experiment::Instrument small, large;
-  small.xexpmax = small.yexpmax = 100;
-  large.xexpmax = large.yexpmax = 20000;
+  small.detectorWidth = small.detectorHeight = 100;
+  large.detectorWidth = large.detectorHeight = 20000;
   EXPECT_EQ(powderBytes(small, false), powderBytes(large, false));
   EXPECT_LT(powderBytes(small, false), 100'000u);
   // Image, picture and up to 16 text bytes for each of the 4E8 pixels.

@@ -80,13 +80,13 @@ struct Bench {
     for (const char* name : {"f_d_atm.dat", "mass_atm.dat"})
       std::filesystem::copy_file(fixtures / name, folder.filePath(name).toStdString());
     rec.symdir = folder.path().toStdString();
-    rec.xexpmax = rec.yexpmax = 230;  // a tenth of the start-up detector, same disc
-    rec.xc = 114.65f;
-    rec.yc = 114.49f;
-    rec.detrad = 172.5f;
-    rec.disdet = 123.8f;
-    rec.lamb = 0.97354f;
-    rec.picmil = 230 / 345.0f;
+    rec.detectorWidth = rec.detectorHeight = 230;  // a tenth of the start-up detector, same disc
+    rec.beamX = 114.65f;
+    rec.beamY = 114.49f;
+    rec.detectorRadius = 172.5f;
+    rec.detectorDistance = 123.8f;
+    rec.wavelength = 0.97354f;
+    rec.pixelsPerMm = 230 / 345.0f;
     rec.angstp = static_cast<float>(pi / 180.0);
     window = new RedresipWindow({rec, shared, screen.screen(), cut1d});
     window->setModel(&model);

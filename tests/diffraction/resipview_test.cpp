@@ -17,10 +17,10 @@ using platform::ScriptedCanvas;
 // The start-up geometry: 345 mm detector of 2300 pixels at 123.8 mm, step 1°.
 experiment::Experiment startupRecord() {
   experiment::Experiment rec;
-  rec.detrad = 172.5f;
-  rec.disdet = 123.8f;
-  rec.lamb = 0.97354f;
-  rec.picmil = 2300 / 345.0f;
+  rec.detectorRadius = 172.5f;
+  rec.detectorDistance = 123.8f;
+  rec.wavelength = 0.97354f;
+  rec.pixelsPerMm = 2300 / 345.0f;
   rec.angstp = static_cast<float>(pi / 180.0);
   return rec;
 }
@@ -31,10 +31,10 @@ ReciprocalLattice cube(float side) {
   return lat;
 }
 
-// G of a forward reflection at 2θ = tth (degrees) and azimuth 0 that diffracts lamb.
-RecVec3 braggPoint(double tthDegrees, double lamb) {
+// G of a forward reflection at 2θ = tth (degrees) and azimuth 0 that diffracts wavelength.
+RecVec3 braggPoint(double tthDegrees, double wavelength) {
   const double chi = (180 - tthDegrees) / 2 * pi / 180;
-  const double g = 2 * std::sin(tthDegrees / 2 * pi / 180) / lamb;
+  const double g = 2 * std::sin(tthDegrees / 2 * pi / 180) / wavelength;
   return {0, static_cast<float>(g * std::sin(chi)), static_cast<float>(g * std::cos(chi))};
 }
 
@@ -72,17 +72,17 @@ TEST(ResipLattice, MltTable) {
 
 TEST(ResipLattice, ForwardReflectionOnTheDetector) {
   const experiment::Experiment rec = startupRecord();
-  const ReflectionPlace p = placeReflection(braggPoint(20, rec.lamb), rec, true);
+  const ReflectionPlace p = placeReflection(braggPoint(20, rec.wavelength), rec, true);
   ASSERT_TRUE(p.upper && p.forward && p.onDetector);
   EXPECT_NEAR(p.tth * 180 / pi, 20, 1e-4);
   EXPECT_NEAR(p.sx, 0, 1e-4);
   EXPECT_NEAR(p.sy, 123.8 * std::tan(20 * pi / 180), 1e-3);
-  EXPECT_NEAR(p.pixy, rec.yc + p.sy * rec.picmil, 1e-2);
-  EXPECT_LT(p.lamlo, rec.lamb);
-  EXPECT_GT(p.lamhi, rec.lamb);
+  EXPECT_NEAR(p.pixy, rec.beamY + p.sy * rec.pixelsPerMm, 1e-2);
+  EXPECT_LT(p.lamlo, rec.wavelength);
+  EXPECT_GT(p.lamhi, rec.wavelength);
 
   // Azimuth 180°: below the centre, so not on the upper half.
-  RecVec3 down = braggPoint(20, rec.lamb);
+  RecVec3 down = braggPoint(20, rec.wavelength);
   down.y = -down.y;
   EXPECT_FALSE(placeReflection(down, rec, true).onDetector);
   EXPECT_TRUE(placeReflection(down, rec, false).onDetector);
@@ -190,7 +190,7 @@ TEST(ResipPaint, ListRowAloneDrawsOneReflectionWithItsLabel) {
 
 // A lattice whose (0 1 0) diffracts at 2θ = 20° with azimuth 0.
 ReciprocalLattice diffractingLattice(const experiment::Experiment& rec) {
-  const RecVec3 g = braggPoint(20, rec.lamb);
+  const RecVec3 g = braggPoint(20, rec.wavelength);
   ReciprocalLattice lat;
   lat.basis.bstar = g;
   return lat;
@@ -206,7 +206,7 @@ TEST(ResipPaint, DiffractingReflectionIsMarkedEverywhere) {
   EXPECT_EQ(f.picmodel.calls.back().text, " 0 1 0");
   ASSERT_EQ(filledIn(f.hybrid.canvas, paletteColour(9)), 1);
   const auto& mark = f.hybrid.canvas.calls.back().values;
-  const ReflectionPlace p = placeReflection(braggPoint(20, f.rec.lamb), f.rec, false);
+  const ReflectionPlace p = placeReflection(braggPoint(20, f.rec.wavelength), f.rec, false);
   EXPECT_NEAR(mark[0], p.pixx - 0.03 * 172.5, 1e-3);
   EXPECT_NEAR(mark[1], p.pixy - 0.03 * 172.5, 1e-3);
 
@@ -225,7 +225,7 @@ TEST(ResipPaint, DiffractingReflectionIsMarkedEverywhere) {
   EXPECT_EQ(f.hybrid.canvas.calls.size(), 0u);
 
   // Another wavelength: not diffracting, so not on the detector view.
-  f.rec.lamb = 0.5f;
+  f.rec.wavelength = 0.5f;
   f.paint({}, false);
   EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 0);
 }
@@ -234,7 +234,7 @@ TEST(ResipPaint, LaueMarksWhateverTheWavelength) {
   Fixture f;
   f.lattice = diffractingLattice(f.rec);
   f.onlyRow("0", "1", "0");
-  f.rec.lamb = 0.5f;
+  f.rec.wavelength = 0.5f;
   f.shared.l = -1;
   f.paint({.hkl = false, .laue = true, .trace = true}, true);
   EXPECT_EQ(f.sink.spots.size(), 1u);

@@ -27,10 +27,10 @@ struct SpotBench : testing::IronOnSmallDetector {
   }
   // The step that gives spots of width sw on the detector of rec.
   static float widthStep(const experiment::Experiment& rec, double sw) {
-    return static_cast<float>(sw * pi * rec.disdet / (180.0 * 500 * rec.picmil));
+    return static_cast<float>(sw * pi * rec.detectorDistance / (180.0 * 500 * rec.pixelsPerMm));
   }
   bool add(float x, float y, float intspos = 1) {
-    return addspot(spots, w.cell, data.rec().lamb, intspos, x, y, 1, 0, 0);
+    return addspot(spots, w.cell, data.rec().wavelength, intspos, x, y, 1, 0, 0);
   }
   void end(Answer answer) {
     screen.dialogs.answer(answer);
@@ -60,9 +60,9 @@ TEST(SpotRecording, ListsGrowBy150WhenFull) {
 TEST(SpotRecording, WeakReflectionsAreNotRecorded) {
   SpotBench b;
   datbegn(b.spots);
-  EXPECT_FALSE(addspot(b.spots, b.w.cell, b.data.rec().lamb, 1, 5, 5, 0, 0, 0));  // lp = 0
+  EXPECT_FALSE(addspot(b.spots, b.w.cell, b.data.rec().wavelength, 1, 5, 5, 0, 0, 0));  // lp = 0
   EXPECT_FALSE(b.add(5, 5, 1e-9f));
-  b.data.rec().lamb = 0;  // no wavelength yet
+  b.data.rec().wavelength = 0;  // no wavelength yet
   EXPECT_FALSE(b.add(5, 5));
   EXPECT_EQ(b.spots.nspot, 0);
 }
@@ -91,8 +91,8 @@ TEST(SpotRecording, EnddatWritesTheListAndAsks) {
 TEST(SpotImage, SpotWidthAtStartUp) {
   experiment::Experiment rec;
   rec.angstp = static_cast<float>(pi / 180.0);
-  rec.picmil = 2300 / 345.0f;
-  rec.disdet = 123.8f;
+  rec.pixelsPerMm = 2300 / 345.0f;
+  rec.detectorDistance = 123.8f;
   EXPECT_NEAR(spotWidth(rec), 26.93, 0.005);
 }
 
@@ -131,8 +131,8 @@ TEST(SpotImage, LorentzianOfWidthTwo) {
 TEST(SpotImage, LastColumnAndRowKeepTheBackground) {
   SpotBench b;
   experiment::Experiment& rec = b.data.rec();
-  rec.xc = 39;  // the disc (radius 39) reaches the last column and row
-  rec.yc = 29;
+  rec.beamX = 39;  // the disc (radius 39) reaches the last column and row
+  rec.beamY = 29;
   const Image image = imageOfOneSpot(b, " 39", " 29");
   EXPECT_NEAR(image.at(39, 29), 10.0001, 1e-5);
   EXPECT_NEAR(image.at(38, 29), 5.0001, 1e-5);

@@ -14,7 +14,7 @@ namespace {
 using testing::DataFolder;
 using testing::handOver;
 
-constexpr float lamb = 0.97354f;
+constexpr float wavelength = 0.97354f;
 
 CrystalState crystal(DataFolder& data, float a, const std::vector<testing::Atom>& atoms) {
   CrystalState cell;
@@ -38,12 +38,12 @@ TEST(Strfact, BraggAngleAndScatteringFactorOfOneAtom) {
     float h, k, l;
   } cases[] = {{1, 0, 0}, {1, 1, 0}, {-2, 1, 3}, {3, 3, 3}};
   for (const auto& c : cases) {
-    const StructureFactor sf = strfact(cell, lamb, c.h, c.k, c.l);
+    const StructureFactor sf = strfact(cell, wavelength, c.h, c.k, c.l);
     const double invd = std::sqrt(c.h * c.h + c.k * c.k + c.l * c.l) / 4;
-    const double theta = std::asin(lamb * invd / 2);
+    const double theta = std::asin(wavelength * invd / 2);
     EXPECT_NEAR(sf.tth, 2 * theta, 1e-6) << c.h << c.k << c.l;
     // One atom at the origin: A = fat, B = 0.
-    EXPECT_NEAR(cell.fat[0], ironFactor(std::sin(theta) / lamb), 1e-4);
+    EXPECT_NEAR(cell.fat[0], ironFactor(std::sin(theta) / wavelength), 1e-4);
     EXPECT_FLOAT_EQ(sf.f2, cell.fat[0] * cell.fat[0]);
     EXPECT_FLOAT_EQ(sf.lp, lorentzPolarisation(sf.tth));
   }
@@ -53,12 +53,12 @@ TEST(Strfact, ReflectionsThatCannotDiffract) {
   DataFolder data;
   CrystalState cell = crystal(data, 4, {{"Fe"}, {"Fe", 0.5f, 0.5f, 0.5f}});
   // 000: no angle, no LP, f2 = (Σ fat)² at s = 0.
-  StructureFactor sf = strfact(cell, lamb, 0, 0, 0);
+  StructureFactor sf = strfact(cell, wavelength, 0, 0, 0);
   EXPECT_EQ(sf.tth, 0.0f);
   EXPECT_EQ(sf.lp, 0.0f);
   EXPECT_NEAR(sf.f2, std::pow(2 * ironFactor(0), 2), 1e-2);
   // d = 0.4 Å (a = 4, h = 10) at λ = 0.97354 Å: λ/d ≥ 2.
-  sf = strfact(cell, lamb, 10, 0, 0);
+  sf = strfact(cell, wavelength, 10, 0, 0);
   EXPECT_EQ(sf.tth, 0.0f);
   EXPECT_EQ(sf.lp, 0.0f);
   EXPECT_EQ(sf.f2 * sf.lp, 0.0f);
@@ -69,7 +69,7 @@ TEST(Strfact, BodyCentringExtinguishesOddReflections) {
   CrystalState cell = crystal(data, 4, {{"Fe"}, {"Fe", 0.5f, 0.5f, 0.5f}});
   const float cases[][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {-2, 1, 0}, {3, 2, 1}};
   for (const auto& hkl : cases) {
-    const StructureFactor sf = strfact(cell, lamb, hkl[0], hkl[1], hkl[2]);
+    const StructureFactor sf = strfact(cell, wavelength, hkl[0], hkl[1], hkl[2]);
     const bool odd = static_cast<int>(std::abs(hkl[0] + hkl[1] + hkl[2])) % 2 == 1;
     const double full = std::pow(2.0 * cell.fat[0], 2);
     EXPECT_NEAR(sf.f2, odd ? 0.0 : full, 1e-3 * full) << hkl[0] << hkl[1] << hkl[2];
@@ -79,7 +79,7 @@ TEST(Strfact, BodyCentringExtinguishesOddReflections) {
 TEST(Strfact, AtomWithoutCoefficientsDoesNotScatter) {
   DataFolder data;
   CrystalState cell = crystal(data, 4, {{"Fe"}, {"Xx", 0.5f, 0.5f, 0.5f}});
-  const StructureFactor sf = strfact(cell, lamb, 1, 0, 0);
+  const StructureFactor sf = strfact(cell, wavelength, 1, 0, 0);
   EXPECT_EQ(cell.fat[1], 0.0f);
   EXPECT_FLOAT_EQ(sf.f2, cell.fat[0] * cell.fat[0]);
 }

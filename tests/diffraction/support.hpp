@@ -111,12 +111,12 @@ class ProfileRecorder : public profile::ProfileReceiver {
 // A 120 × 120 detector, 1 pixel per mm at 100 mm: the first rings of platinum fit.
 inline experiment::Experiment smallDetector(const std::string& symdir) {
   experiment::Experiment rec;
-  rec.xexpmax = rec.yexpmax = 120;
-  rec.xc = rec.yc = 60.5f;
-  rec.detrad = 60;
-  rec.picmil = 1;
-  rec.disdet = 100;
-  rec.lamb = 0.97354f;
+  rec.detectorWidth = rec.detectorHeight = 120;
+  rec.beamX = rec.beamY = 60.5f;
+  rec.detectorRadius = 60;
+  rec.pixelsPerMm = 1;
+  rec.detectorDistance = 100;
+  rec.wavelength = 0.97354f;
   rec.symdir = symdir;
   return rec;
 }
@@ -146,13 +146,13 @@ struct IronOnSmallDetector {
 
   IronOnSmallDetector() {
     experiment::Experiment& rec = data.rec();
-    rec.lamb = 0.97354f;
-    rec.xexpmax = 40;
-    rec.yexpmax = 30;
-    rec.xc = 20;
-    rec.yc = 15;
-    rec.picmil = 1;
-    rec.disdet = 10;
+    rec.wavelength = 0.97354f;
+    rec.detectorWidth = 40;
+    rec.detectorHeight = 30;
+    rec.beamX = 20;
+    rec.beamY = 15;
+    rec.pixelsPerMm = 1;
+    rec.detectorDistance = 10;
     CellHandoff handoff(w.cell, rec);
     handOver(handoff, 4, 4, 4, 90, 90, 90, {{"Fe"}});
   }

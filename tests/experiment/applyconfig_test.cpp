@@ -12,14 +12,14 @@ namespace {
 TEST(StartUp, RecordAndFieldTexts) {
   StartupState s = startUp("/data/folder");
   const Experiment& rec = s.rec;
-  EXPECT_EQ(rec.disdet, 123.8f);
-  EXPECT_EQ(rec.detrad, 172.5f);
-  EXPECT_EQ(rec.xexpmax, 2300.0f);
-  EXPECT_EQ(rec.yexpmax, 2300.0f);
-  EXPECT_EQ(rec.lamb, 0.97354f);
-  EXPECT_EQ(rec.xc, 1146.5f);
-  EXPECT_EQ(rec.yc, 1144.9f);
-  EXPECT_EQ(rec.picmil, 6.6666665f);
+  EXPECT_EQ(rec.detectorDistance, 123.8f);
+  EXPECT_EQ(rec.detectorRadius, 172.5f);
+  EXPECT_EQ(rec.detectorWidth, 2300.0f);
+  EXPECT_EQ(rec.detectorHeight, 2300.0f);
+  EXPECT_EQ(rec.wavelength, 0.97354f);
+  EXPECT_EQ(rec.beamX, 1146.5f);
+  EXPECT_EQ(rec.beamY, 1144.9f);
+  EXPECT_EQ(rec.pixelsPerMm, 6.6666665f);
   EXPECT_EQ(rec.symdir, "/data/folder");
   EXPECT_EQ(rec.filecad, "");
   EXPECT_EQ(rec.xmin, 0.0f);
@@ -40,7 +40,7 @@ struct ApplyCase {
   const char* name;
   const char* diameter;
   const char* xmax;
-  float picmil;
+  float pixelsPerMm;
   const char* picmilText;
   const char* sizeText;
 };
@@ -58,7 +58,7 @@ TEST(ApplyConfig, PixelScaleFromDiameterAndXmax) {
     s.config.txtdetdiam = c.diameter;
     s.config.xmaxtxt = c.xmax;
     applyConfig(s.config, s.rec);
-    EXPECT_EQ(s.rec.picmil, c.picmil);
+    EXPECT_EQ(s.rec.pixelsPerMm, c.pixelsPerMm);
     EXPECT_EQ(s.config.txtpicmil, c.picmilText);
     EXPECT_EQ(s.config.txtpicsiz, c.sizeText);
   }
@@ -73,11 +73,11 @@ TEST(ApplyConfig, TakesEveryFieldLeniently) {
   s.config.txtyc = " 3E2";
   s.config.txtpicmil = "999";  // an output: what is typed there is never read
   applyConfig(s.config, s.rec);
-  EXPECT_EQ(s.rec.disdet, 250.0f);
-  EXPECT_EQ(s.rec.lamb, 1.5406f);
-  EXPECT_EQ(s.rec.yexpmax, 30.4f);
-  EXPECT_EQ(s.rec.xc, 12.0f);
-  EXPECT_EQ(s.rec.yc, 300.0f);
+  EXPECT_EQ(s.rec.detectorDistance, 250.0f);
+  EXPECT_EQ(s.rec.wavelength, 1.5406f);
+  EXPECT_EQ(s.rec.detectorHeight, 30.4f);
+  EXPECT_EQ(s.rec.beamX, 12.0f);
+  EXPECT_EQ(s.rec.beamY, 300.0f);
   EXPECT_EQ(s.config.txtpicmil, " 6.666667");
 }
 
@@ -119,9 +119,9 @@ TEST(ApplyConfig, RefusesGeometryWithoutMeaningAndChangesNothing) {
     } catch (const Error& e) {
       EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
     }
-    EXPECT_EQ(s.rec.disdet, before.disdet);
-    EXPECT_EQ(s.rec.picmil, before.picmil);
-    EXPECT_EQ(s.rec.xexpmax, before.xexpmax);
+    EXPECT_EQ(s.rec.detectorDistance, before.detectorDistance);
+    EXPECT_EQ(s.rec.pixelsPerMm, before.pixelsPerMm);
+    EXPECT_EQ(s.rec.detectorWidth, before.detectorWidth);
     EXPECT_EQ(s.config.txtpicmil, textsBefore.txtpicmil);
     EXPECT_EQ(s.config.txtpicsiz, textsBefore.txtpicsiz);
   }
@@ -129,10 +129,10 @@ TEST(ApplyConfig, RefusesGeometryWithoutMeaningAndChangesNothing) {
 
 TEST(PixelGeometry, DistanceAndScatteringAngle) {
   StartupState s = startUp(".");
-  s.rec.xc = 100;
-  s.rec.yc = 100;
-  s.rec.picmil = 10;
-  s.rec.disdet = 100;
+  s.rec.beamX = 100;
+  s.rec.beamY = 100;
+  s.rec.pixelsPerMm = 10;
+  s.rec.detectorDistance = 100;
   EXPECT_DOUBLE_EQ(pixelDistanceMm(s.rec, 400, 500), 50.0);
   EXPECT_NEAR(pixelTwoTheta(s.rec, 100, 1100), std::atan(1.0), 1e-12);
 }

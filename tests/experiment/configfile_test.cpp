@@ -52,14 +52,14 @@ TEST_F(ConfigFile, SavedRightAfterStartUpAndLoadedBack) {
   EXPECT_EQ(other.config.txtlambd, ".97354");
   EXPECT_EQ(other.config.txtyc, "1144.9");
   EXPECT_EQ(other.config.txtpicmil, " 6.666667");
-  EXPECT_EQ(other.rec.disdet, s.rec.disdet);
-  EXPECT_EQ(other.rec.detrad, s.rec.detrad);
-  EXPECT_EQ(other.rec.xexpmax, s.rec.xexpmax);
-  EXPECT_EQ(other.rec.yexpmax, s.rec.yexpmax);
-  EXPECT_EQ(other.rec.lamb, s.rec.lamb);
-  EXPECT_EQ(other.rec.xc, s.rec.xc);
-  EXPECT_EQ(other.rec.yc, s.rec.yc);
-  EXPECT_EQ(other.rec.picmil, 6.6666665f);
+  EXPECT_EQ(other.rec.detectorDistance, s.rec.detectorDistance);
+  EXPECT_EQ(other.rec.detectorRadius, s.rec.detectorRadius);
+  EXPECT_EQ(other.rec.detectorWidth, s.rec.detectorWidth);
+  EXPECT_EQ(other.rec.detectorHeight, s.rec.detectorHeight);
+  EXPECT_EQ(other.rec.wavelength, s.rec.wavelength);
+  EXPECT_EQ(other.rec.beamX, s.rec.beamX);
+  EXPECT_EQ(other.rec.beamY, s.rec.beamY);
+  EXPECT_EQ(other.rec.pixelsPerMm, 6.6666665f);
 }
 
 TEST_F(ConfigFile, SavesTheAppliedRecordNotEditedTexts) {
@@ -124,9 +124,9 @@ TEST_F(ConfigFile, RefusedFilesChangeNothing) {
     EXPECT_EQ(s.config.txtdistdet, texts.txtdistdet);
     EXPECT_EQ(s.config.txtdetdiam, texts.txtdetdiam);
     EXPECT_EQ(s.config.txtpicmil, texts.txtpicmil);
-    EXPECT_EQ(s.rec.disdet, rec.disdet);
-    EXPECT_EQ(s.rec.picmil, rec.picmil);
-    EXPECT_EQ(s.rec.xexpmax, rec.xexpmax);
+    EXPECT_EQ(s.rec.detectorDistance, rec.detectorDistance);
+    EXPECT_EQ(s.rec.pixelsPerMm, rec.pixelsPerMm);
+    EXPECT_EQ(s.rec.detectorWidth, rec.detectorWidth);
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ConfigFile, UnreadablePathIsAnError) {
   StartupState s = startUp(".");
   EXPECT_THROW(cnfgload(path("missing.cfg"), s.config, s.rec), Error);
   EXPECT_THROW(cnfgload(dir_.string(), s.config, s.rec), Error);
-  EXPECT_EQ(s.rec.picmil, 6.6666665f);
+  EXPECT_EQ(s.rec.pixelsPerMm, 6.6666665f);
 }
 
 TEST_F(ConfigFile, LoadTakesTheFirstFieldOfAValueLineLeniently) {
@@ -145,7 +145,7 @@ TEST_F(ConfigFile, LoadTakesTheFirstFieldOfAValueLineLeniently) {
   cnfgload(write("a.cfg", text), s.config, s.rec);
   EXPECT_EQ(s.config.txtdetdiam, "300");
   EXPECT_EQ(s.config.xmaxtxt, "3000 px");
-  EXPECT_EQ(s.rec.picmil, 10.0f);
+  EXPECT_EQ(s.rec.pixelsPerMm, 10.0f);
   EXPECT_EQ(s.config.txtpicsiz, " .1");
 }
 

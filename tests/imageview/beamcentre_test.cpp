@@ -33,11 +33,11 @@ TEST(BeamCentre, ThreePointsOnARingGiveItsCentre) {
     SCOPED_TRACE(c.name);
     RingPoints points = onCircle(c.degrees, 500, 500, 100);
     experiment::Experiment rec;
-    rec.xc = c.startX, rec.yc = c.startY;
+    rec.beamX = c.startX, rec.beamY = c.startY;
     platform::ScriptedDialogs dialogs;
     ASSERT_TRUE(calcBeamCentre(points, rec, dialogs));
-    EXPECT_NEAR(rec.xc, 500.0f, 0.05);
-    EXPECT_NEAR(rec.yc, 500.0f, 0.05);
+    EXPECT_NEAR(rec.beamX, 500.0f, 0.05);
+    EXPECT_NEAR(rec.beamY, 500.0f, 0.05);
     EXPECT_EQ(points.nring, 0);
     EXPECT_EQ(points.xring[0], -1.0f);
     EXPECT_EQ(points.yring[49], -1.0f);
@@ -60,10 +60,10 @@ TEST(BeamCentre, TooFewOrTooManyPointsBeep) {
   platform::ScriptedDialogs dialogs;
   RingPoints points = onCircle({0, 90}, 500, 500, 100);
   experiment::Experiment rec;
-  rec.xc = 480, rec.yc = 510;
+  rec.beamX = 480, rec.beamY = 510;
   EXPECT_FALSE(calcBeamCentre(points, rec, dialogs));
   EXPECT_EQ(dialogs.beeps, 1);
-  EXPECT_EQ(rec.xc, 480.0f);
+  EXPECT_EQ(rec.beamX, 480.0f);
   EXPECT_EQ(points.nring, 2);  // kept for the next attempt
 
   for (int k = 2; k < maxRingPoints; ++k) EXPECT_TRUE(addRingPoint(points, k, k, dialogs));
@@ -82,11 +82,11 @@ TEST(BeamFrame, EachButtonServesOneClick) {
   BeamFrame frame;
   frame.shown = true;
   experiment::Experiment rec;
-  rec.xc = 480, rec.yc = 510;
+  rec.beamX = 480, rec.beamY = 510;
   platform::ScriptedDialogs dialogs;
 
   EXPECT_FALSE(beamcentr(frame, rec, 10, 20, dialogs));  // no button pressed before
-  EXPECT_EQ(rec.xc, 480.0f);
+  EXPECT_EQ(rec.beamX, 480.0f);
   EXPECT_EQ(frame.points.nring, 0);
 
   debyeRingPoint(frame);
@@ -101,8 +101,8 @@ TEST(BeamFrame, EachButtonServesOneClick) {
   clickManual(frame);
   EXPECT_EQ(frame.labeldoing, "Clic Beam_centr");
   EXPECT_TRUE(beamcentr(frame, rec, 123.5f, 456.25f, dialogs));
-  EXPECT_EQ(rec.xc, 123.5f);
-  EXPECT_EQ(rec.yc, 456.25f);
+  EXPECT_EQ(rec.beamX, 123.5f);
+  EXPECT_EQ(rec.beamY, 456.25f);
   EXPECT_FALSE(frame.shown);
   EXPECT_EQ(frame.clkmode, "");
 

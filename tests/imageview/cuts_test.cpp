@@ -12,8 +12,8 @@ namespace {
 
 experiment::Experiment centredAt(float xc, float yc) {
   experiment::Experiment rec;
-  rec.xc = xc, rec.yc = yc;
-  rec.picmil = 6.6666665f, rec.disdet = 123.8f;
+  rec.beamX = xc, rec.beamY = yc;
+  rec.pixelsPerMm = 6.6666665f, rec.detectorDistance = 123.8f;
   return rec;
 }
 
@@ -27,7 +27,7 @@ ImageWindow filled(int size, float value) {
 }
 
 double degreesAtRadius(int pos, const experiment::Experiment& rec) {
-  return std::atan(pos / double(rec.picmil) / rec.disdet) * 180 / M_PI;
+  return std::atan(pos / double(rec.pixelsPerMm) / rec.detectorDistance) * 180 / M_PI;
 }
 
 TEST(RadialCut, TenPixelsStraightUp) {

@@ -22,8 +22,8 @@ class ImageLoad : public ::testing::Test {
              ("velmor_imageload_" +
               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(folder);
-    rec.xexpmax = 2;
-    rec.yexpmax = 3;
+    rec.detectorWidth = 2;
+    rec.detectorHeight = 3;
     rec.xmin = 1.5f, rec.ymin = 1.5f, rec.xmax = 2, rec.ymax = 2.5f;  // a zoomed region
   }
   void TearDown() override { fs::remove_all(folder); }
@@ -64,8 +64,8 @@ TEST_F(ImageLoad, TextImageReplacesGridAndShowsWholeImage) {
 TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
   platform::Screen s = screen.screen();
   ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), rec, shared, s));
-  rec.xmin = 1.5f;  // zoomed after the first load
-  rec.xexpmax = 3;  // and the configuration changed
+  rec.xmin = 1.5f;        // zoomed after the first load
+  rec.detectorWidth = 3;  // and the configuration changed
 
   const std::string files[] = {write("short.asc", text(5)), write("word.asc", text(2) + "x\r\n"),
                                (folder / "missing.asc").string()};
@@ -93,7 +93,7 @@ TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
 TEST_F(ImageLoad, DetectorTooLargeForMemoryIsRefused) {
   platform::Screen s = screen.screen();
   ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), rec, shared, s));
-  rec.xexpmax = rec.yexpmax = 2e9f;
+  rec.detectorWidth = rec.detectorHeight = 2e9f;
   EXPECT_FALSE(loadpatrn(window, write("b.asc", text(6)), rec, shared, s));
   EXPECT_EQ(screen.dialogs.messages(),
             (std::vector<std::string>{"Not enough memory for an image of 2E+09 x 2E+09 pixels"}));
@@ -114,8 +114,8 @@ TEST_F(ImageLoad, ModelImageReceivesAWrittenImage) {
 }
 
 TEST_F(ImageLoad, CaptionShowsProgressEveryHundredRows) {
-  rec.xexpmax = 1;
-  rec.yexpmax = 250;
+  rec.detectorWidth = 1;
+  rec.detectorHeight = 250;
   platform::Screen s = screen.screen();
   ASSERT_TRUE(loadpatrn(window, write("tall.asc", text(250)), rec, shared, s));
   EXPECT_EQ(screen.status.history,

@@ -125,8 +125,8 @@ TEST(ImageFiles, StreamedWriterGivesTheTextForAnyThreadsAndReportsEveryFortyRows
 
 experiment::Experiment geometry() {
   experiment::Experiment rec;
-  rec.xexpmax = 60, rec.yexpmax = 50, rec.xc = 27.5f, rec.yc = 31.25f;
-  rec.picmil = 6.6666665f, rec.disdet = 123.8f;
+  rec.detectorWidth = 60, rec.detectorHeight = 50, rec.beamX = 27.5f, rec.beamY = 31.25f;
+  rec.pixelsPerMm = 6.6666665f, rec.detectorDistance = 123.8f;
   return rec;
 }
 
@@ -151,7 +151,7 @@ TEST(Analyses, IntegrationIsWhatTheWindowShows) {
     const IntegrationProfile profile = integrateRings(window.patrn, rec, {.perRadius = !lin});
     EXPECT_EQ(profile.value, window.cut);
     ASSERT_EQ(profile.twoTheta.size(), profile.value.size());
-    EXPECT_FLOAT_EQ(profile.twoTheta[9], std::atan(10 / rec.picmil / rec.disdet));
+    EXPECT_FLOAT_EQ(profile.twoTheta[9], std::atan(10 / rec.pixelsPerMm / rec.detectorDistance));
   }
 }
 

@@ -39,8 +39,9 @@ std::string writeImage(const QTemporaryDir& dir, const char* name, int columns, 
 // Both windows in one area, paired as the workbench pairs them.
 struct Bench {
   Bench() {
-    rec.xexpmax = 400, rec.yexpmax = 300;
-    rec.xc = 200, rec.yc = 150, rec.picmil = 2, rec.disdet = 100, rec.lamb = 1;
+    rec.detectorWidth = 400, rec.detectorHeight = 300;
+    rec.beamX = 200, rec.beamY = 150, rec.pixelsPerMm = 2, rec.detectorDistance = 100,
+    rec.wavelength = 1;
     area.resize(1400, 900);
     hybridSub = area.addSubWindow(&hybrid);
     modelSub = area.addSubWindow(&model);
@@ -393,15 +394,15 @@ class ImageWindowsTest : public QObject {
     QVERIFY(frame->isVisible());
     // A click before any button of the frame changes nothing.
     click(bench.hybrid, 50, 60);
-    QCOMPARE(bench.rec.xc, 200.0f);
+    QCOMPARE(bench.rec.beamX, 200.0f);
     QVERIFY(frame->isVisible());
     QCOMPARE(bench.centreTexts.first, std::string());
 
     pressButton(bench.hybrid, "cmdclicmnl");
     QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QStringLiteral("Clic Beam_centr"));
     click(bench.hybrid, 123, 45);
-    QCOMPARE(bench.rec.xc, 123.0f);
-    QCOMPARE(bench.rec.yc, 45.0f);
+    QCOMPARE(bench.rec.beamX, 123.0f);
+    QCOMPARE(bench.rec.beamY, 45.0f);
     QVERIFY(!frame->isVisible());
     QCOMPARE(bench.centreTexts, std::make_pair(std::string(" 123"), std::string(" 45")));
     QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QString());
@@ -427,17 +428,17 @@ class ImageWindowsTest : public QObject {
     QVERIFY(!child<QGroupBox>(bench.hybrid, "Frbeam")->isVisible());
 
     // Three points on a ring of radius 100 around (200, 150), searched from (190, 160).
-    bench.rec.xc = 190, bench.rec.yc = 160;
+    bench.rec.beamX = 190, bench.rec.beamY = 160;
     pressButton(bench.hybrid, "cmdbeam");
     for (auto [x, y] : {std::pair{300.0, 150.0}, std::pair{200.0, 50.0}}) {
       pressButton(bench.hybrid, "cmddebring");
       click(bench.hybrid, x, y);
     }
     pressButton(bench.hybrid, "cmdclccentr");
-    QVERIFY(std::fabs(bench.rec.xc - 200) < 0.1 && std::fabs(bench.rec.yc - 150) < 0.1);
+    QVERIFY(std::fabs(bench.rec.beamX - 200) < 0.1 && std::fabs(bench.rec.beamY - 150) < 0.1);
     QCOMPARE(bench.hybrid.beamFrame().points.nring, 0);
-    QCOMPARE(bench.centreTexts.first, leadingBlankText(bench.rec.xc));
-    QCOMPARE(bench.centreTexts.second, leadingBlankText(bench.rec.yc));
+    QCOMPARE(bench.centreTexts.first, leadingBlankText(bench.rec.beamX));
+    QCOMPARE(bench.centreTexts.second, leadingBlankText(bench.rec.beamY));
     QVERIFY(countColour(bench.hybrid.image()->canvas(), 15) > 0);
   }
 
@@ -447,7 +448,7 @@ class ImageWindowsTest : public QObject {
     // The centre 10 pixels straight below where the pointer will be.
     move(bench.hybrid, 200.5, 160.5);
     const float x = bench.hybrid.pointerState().xmouse, y = bench.hybrid.pointerState().ymouse;
-    bench.rec.xc = x, bench.rec.yc = y - 10;
+    bench.rec.beamX = x, bench.rec.beamY = y - 10;
     pressButton(bench.hybrid, "cmdradcut");
     bench.hybrid.paintpict();
     const int whiteBefore = countColour(bench.hybrid.image()->canvas(), 15);
@@ -455,7 +456,7 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(bench.cut1d.imgpnt(), std::string("lin"));
     QCOMPARE(bench.cut1d.nexp, 10.0f);
     for (int pos = 1; pos <= 10; ++pos) {
-      const int px = int(std::floor(x)), py = int(std::floor(bench.rec.yc + pos));
+      const int px = int(std::floor(x)), py = int(std::floor(bench.rec.beamY + pos));
       QCOMPARE(bench.cut1d.expy[pos - 1], float(1 + (px + 2 * py) % 50));
       const double degrees = std::atan(pos / 2.0 / 100.0) * 180 / M_PI;
       QVERIFY(std::fabs(bench.cut1d.expx[pos - 1] - degrees) < 1e-4);
@@ -464,7 +465,7 @@ class ImageWindowsTest : public QObject {
 
     // "Arc Cut" takes over; a click switches both off.
     pressButton(bench.hybrid, "cmdarccut");
-    bench.rec.xc = 200, bench.rec.yc = 150;
+    bench.rec.beamX = 200, bench.rec.beamY = 150;
     move(bench.hybrid, 300, 150.5);
     QCOMPARE(bench.cut1d.imgpnt(), std::string("arc"));
     QCOMPARE(bench.cut1d.nexp, 314.0f);
@@ -526,10 +527,10 @@ class ImageWindowsTest : public QObject {
     // The Model grid is loaded for a smaller detector; the Hybrid load then shows a region
     // that reaches beyond it.
     Bench bench;
-    bench.rec.xexpmax = 200, bench.rec.yexpmax = 300;
+    bench.rec.detectorWidth = 200, bench.rec.detectorHeight = 300;
     bench.model.txtfil()->setText(QString::fromStdString(bench.path));
     QVERIFY(bench.model.load());
-    bench.rec.xexpmax = 400;
+    bench.rec.detectorWidth = 400;
     bench.hybrid.loadpatrn(bench.path);
     QCOMPARE(imageScale(bench.model), QRectF(QPointF(1, 1), QPointF(400, 300)));
     // Beyond the model's 200 columns nothing is painted.

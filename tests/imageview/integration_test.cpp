@@ -21,10 +21,10 @@ std::map<std::int64_t, double> pixelSums(const Image& image, const experiment::I
                                          std::int64_t n) {
   std::map<std::int64_t, double> sums;
   for (int y = 1; y <= image.ysize(); ++y) {
-    float dy = static_cast<float>(y - double(rec.yc));
+    float dy = static_cast<float>(y - double(rec.beamY));
     if (dy == 0.0f) dy = 1e-8f;
     for (int x = 1; x <= image.xsize(); ++x) {
-      const double dx = double(x) - double(rec.xc);
+      const double dx = double(x) - double(rec.beamX);
       const double r = std::min(double(n) + 1, std::sqrt(dx * dx + double(dy) * dy));
       sums[std::max<std::int64_t>(std::int64_t(r), 1)] += image.at(x, y);
     }
@@ -49,8 +49,8 @@ TEST(RingIntegration, OnlyTheRingsThePixelsReach) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     experiment::Instrument rec;
-    rec.xexpmax = 24, rec.yexpmax = 16, rec.xc = c.xc, rec.yc = c.yc;
-    rec.picmil = 0.4f, rec.disdet = 50;
+    rec.detectorWidth = 24, rec.detectorHeight = 16, rec.beamX = c.xc, rec.beamY = c.yc;
+    rec.pixelsPerMm = 0.4f, rec.detectorDistance = 50;
     RingIntegrator rings(24, 16, rec);
     for (int y = 1; y <= 16; ++y) rings.addRow(y, image.row(y));
     const IntegrationProfile profile = rings.profile();
@@ -77,8 +77,8 @@ TEST(RingIntegration, OnlyTheRingsThePixelsReach) {
 
 TEST(RingIntegration, MemoryFollowsTheRowNotTheImage) {
   experiment::Instrument wide, tall;
-  wide.xexpmax = 20000, wide.yexpmax = 10;
-  tall.xexpmax = 10, tall.yexpmax = 20000;
+  wide.detectorWidth = 20000, wide.detectorHeight = 10;
+  tall.detectorWidth = 10, tall.detectorHeight = 20000;
   EXPECT_LT(integrationBytes(wide), 1'000'000u);
   EXPECT_LT(integrationBytes(tall), 1'000'000u);
   EXPECT_GT(integrationBytes(wide), 20000u * 16);

@@ -11,8 +11,8 @@ namespace {
 
 experiment::Experiment geometry() {
   experiment::Experiment rec;
-  rec.xc = 500, rec.yc = 500;
-  rec.picmil = 10, rec.disdet = 100, rec.lamb = 1.5406f;
+  rec.beamX = 500, rec.beamY = 500;
+  rec.pixelsPerMm = 10, rec.detectorDistance = 100, rec.wavelength = 1.5406f;
   rec.xmin = 1, rec.ymin = 1, rec.xmax = 1000, rec.ymax = 1000;
   return rec;
 }

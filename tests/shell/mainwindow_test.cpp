@@ -67,7 +67,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(strip->width(), window.centralWidget()->width());
     QCOMPARE(strip->y(), 0);
     QVERIFY(window.mdiArea()->geometry().top() >= strip->geometry().bottom());
-    QCOMPARE(window.record().picmil, 6.6666665f);
+    QCOMPARE(window.record().pixelsPerMm, 6.6666665f);
   }
 
   void progressAndCaptionThroughTheScreen() {
@@ -94,8 +94,8 @@ class MainWindowTest : public QObject {
     window.startUp();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.record().symdir, QDir::currentPath().toStdString());
-    QCOMPARE(window.record().disdet, 123.8f);
-    QCOMPARE(window.record().detrad, 172.5f);
+    QCOMPARE(window.record().detectorDistance, 123.8f);
+    QCOMPARE(window.record().detectorRadius, 172.5f);
     QCOMPARE(window.shared().l, 0);
     const char* const texts[][2] = {
         {"xmaxtxt", " 2300"},
@@ -298,7 +298,7 @@ class MainWindowTest : public QObject {
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
     QTRY_VERIFY(!window.jobs()->busy());  // the Hybrid window reads as a job
     QVERIFY(text->contains(QStringLiteral("none.asc")));
-    QCOMPARE(window.record().picmil, 10.0f);
+    QCOMPARE(window.record().pixelsPerMm, 10.0f);
     QCOMPARE(fieldText(window, "txtpicsiz"), QStringLiteral(" .1"));
 
     RecordedReader reader;
@@ -331,7 +331,7 @@ class MainWindowTest : public QObject {
     window.configWindow()->findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(path);
     QCOMPARE(window.shared().l, 0);
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
-    QCOMPARE(window.record().xexpmax, 40.0f);
+    QCOMPARE(window.record().detectorWidth, 40.0f);
     QCOMPARE(window.shared().l, 0);  // until the read is done
     QTRY_VERIFY(!window.jobs()->busy());
     QCOMPARE(window.shared().l, -1);
@@ -409,7 +409,7 @@ class MainWindowTest : public QObject {
     auto text = answerNextMessage(QMessageBox::Ok);
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
     QVERIFY2(text->startsWith(QStringLiteral("The detector diameter")), qPrintable(*text));
-    QCOMPARE(window.record().disdet, 123.8f);
+    QCOMPARE(window.record().detectorDistance, 123.8f);
     QCOMPARE(fieldText(window, "txtpicmil"), QStringLiteral(" 6.666667"));
     QVERIFY(reader.calls.isEmpty());
   }

@@ -119,13 +119,13 @@ class PickerWindowTest : public QObject {
     edit("txtdistdet")->setText(QStringLiteral("99"));
     edit("txtxc")->setText(QStringLiteral("5"));
     window_->configWindow()->apply();
-    QCOMPARE(window_->record().disdet, 99.0f);
+    QCOMPARE(window_->record().detectorDistance, 99.0f);
     window_->picker()->showPicker("Exp Config Load");
     clickFile(QStringLiteral("saved.cfg"));
     clickOk();
     QVERIFY(!pickerShown());
-    QCOMPARE(window_->record().disdet, 123.8f);
-    QCOMPARE(window_->record().xc, 1146.5f);
+    QCOMPARE(window_->record().detectorDistance, 123.8f);
+    QCOMPARE(window_->record().beamX, 1146.5f);
     QCOMPARE(edit("txtdistdet")->text(), QStringLiteral("123.8"));
     QCOMPARE(edit("txtpicmil")->text(), QStringLiteral(" 6.666667"));
   }
@@ -173,8 +173,8 @@ class PickerWindowTest : public QObject {
     QVERIFY(pickerShown());
     QCOMPARE(edit("txtdistdet")->text(), QStringLiteral("99"));
     QCOMPARE(edit("xmaxtxt")->text(), QStringLiteral(" 2300"));
-    QCOMPARE(window_->record().disdet, 123.8f);
-    QCOMPARE(window_->record().xexpmax, 2300.0f);
+    QCOMPARE(window_->record().detectorDistance, 123.8f);
+    QCOMPARE(window_->record().detectorWidth, 2300.0f);
   }
 
   void patternChoiceReachesTheFileField() {

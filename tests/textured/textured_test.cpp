@@ -133,7 +133,7 @@ struct PixelFixture {
     ref.refint = {500, 300};
     refprof.assign(2 * tthgrid.size(), 1.0f);
     for (std::size_t n = 0; n < 2; ++n) {
-      w2.push_back(peakWidth2(ref.reftth[n], rec.lamb, 0.02f, 80));
+      w2.push_back(peakWidth2(ref.reftth[n], rec.wavelength, 0.02f, 80));
       addPeak(std::span(refprof).subspan(n * tthgrid.size(), tthgrid.size()), tthgrid,
               ref.reftth[n], ref.refint[n], w2[n]);
     }
@@ -197,7 +197,7 @@ TEST(TexturedImage, TextureFreeSampleGivesPlainRings) {
 
 TEST(TexturedImage, RotationTurnsThePatternAboutTheBeamCentre) {
   PixelFixture f;
-  f.rec.xc = f.rec.yc = 61;  // a whole-pixel centre, so quarter turns map pixels onto pixels
+  f.rec.beamX = f.rec.beamY = 61;  // a whole-pixel centre, so quarter turns map pixels onto pixels
   const PoleTable table = rampTable(2);
   for (bool grid : {true, false}) {
     const Image turned = f.image(grid, table, float(90 * pi / 180));
@@ -221,8 +221,8 @@ TEST(TexturedImage, RotationTurnsThePatternAboutTheBeamCentre) {
 
 TEST(TexturedImage, SameImageOnOneThreadOrSeveral) {
   PixelFixture f;
-  f.rec.xexpmax = 230;  // more than one block of 50 columns
-  f.rec.xc = 115.5f;
+  f.rec.detectorWidth = 230;  // more than one block of 50 columns
+  f.rec.beamX = 115.5f;
   const PoleTable table = rampTable(2);
   for (bool grid : {true, false}) {
     const Image one = f.image(grid, table, 0.3f, false, 1);
@@ -341,10 +341,10 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
       {"no crystal", [](CrystalState& c, auto&, auto&) { c.cellok = 0; }, "No Cell"},
       {"reversed box", [](auto&, auto&, TextureOptions& o) { o.box.l1 = 4; },
        "Ambiguos HKL parameters"},
-      {"no wavelength", [](auto&, experiment::Instrument& i, auto&) { i.lamb = 0; },
+      {"no wavelength", [](auto&, experiment::Instrument& i, auto&) { i.wavelength = 0; },
        zeroWavelengthMessage},
       {"no size", [](auto&, auto&, TextureOptions& o) { o.crsz = 0; }, zeroSizeMessage},
-      {"no pixel scale", [](auto&, experiment::Instrument& i, auto&) { i.picmil = 0; },
+      {"no pixel scale", [](auto&, experiment::Instrument& i, auto&) { i.pixelsPerMm = 0; },
        zeroScaleMessage},
   };
   RunFixture f;
@@ -368,7 +368,7 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
   // A detector far beyond the memory is refused before anything is allocated (else this
   // would end in std::bad_alloc, or worse).
   experiment::Instrument huge = f.rec;
-  huge.xexpmax = huge.yexpmax = 1e7f;
+  huge.detectorWidth = huge.detectorHeight = 1e7f;
   try {
     computeTexturedImage(f.w.cell, huge, f.polefigr, options);
     ADD_FAILURE() << "a 1E+07 x 1E+07 detector was not refused";
@@ -392,8 +392,8 @@ TEST(Textrpol, RefusalsChangeNothing) {
   const Case cases[] = {
       {"no crystal", [](RunFixture& f) { f.w.cell.cellok = 0; }, "No Cell"},
       {"reversed box", [](RunFixture& f) { f.w.hkl.k1txt = "4"; }, "Ambiguos HKL parameters"},
-      {"no wavelength", [](RunFixture& f) { f.rec.lamb = 0; }, zeroWavelengthMessage},
-      {"no pixel scale", [](RunFixture& f) { f.rec.picmil = 0; }, zeroScaleMessage},
+      {"no wavelength", [](RunFixture& f) { f.rec.wavelength = 0; }, zeroWavelengthMessage},
+      {"no pixel scale", [](RunFixture& f) { f.rec.pixelsPerMm = 0; }, zeroScaleMessage},
   };
   for (const Case& c : cases) {
     RunFixture f;

@@ -25,17 +25,17 @@ TEST(Workbench, InstrumentChangesAreAnnouncedOnlyWhenMade) {
 
   bench.configTexts().txtdistdet = "200";
   bench.applyConfig();
-  EXPECT_EQ(bench.instrument().disdet, 200.0f);
+  EXPECT_EQ(bench.instrument().detectorDistance, 200.0f);
 
   bench.setBeamCentre(10.5f, 20.25f);
-  EXPECT_EQ(bench.instrument().xc, 10.5f);
-  EXPECT_EQ(bench.instrument().yc, 20.25f);
+  EXPECT_EQ(bench.instrument().beamX, 10.5f);
+  EXPECT_EQ(bench.instrument().beamY, 20.25f);
 
   // A refused geometry changes nothing and tells no one.
   bench.configTexts().txtlambd = "-1.5";
   EXPECT_THROW(bench.applyConfig(), Error);
-  EXPECT_EQ(bench.instrument().lamb, 0.97354f);
-  EXPECT_EQ(bench.instrument().disdet, 200.0f);
+  EXPECT_EQ(bench.instrument().wavelength, 0.97354f);
+  EXPECT_EQ(bench.instrument().detectorDistance, 200.0f);
 
   EXPECT_EQ(r.seen, (std::vector{Change::Instrument, Change::Instrument}));
 }
@@ -57,10 +57,10 @@ TEST(Workbench, ConfigurationFileRoundTripAndRefusal) {
   bench.observe(r.observer());
   EXPECT_THROW(bench.loadConfiguration(broken), Error);
   EXPECT_TRUE(r.seen.empty());
-  EXPECT_EQ(bench.instrument().disdet, 123.8f);
+  EXPECT_EQ(bench.instrument().detectorDistance, 123.8f);
 
   bench.loadConfiguration(saved);
-  EXPECT_EQ(bench.instrument().disdet, 250.0f);
+  EXPECT_EQ(bench.instrument().detectorDistance, 250.0f);
   EXPECT_EQ(r.seen, std::vector{Change::Instrument});
 }
 
@@ -75,7 +75,7 @@ TEST(Workbench, StartUpKeepsTheRecordInPlaceAndObserversCanLeave) {
   bench.setBeamCentre(1, 2);
   bench.startUp("/second");
   EXPECT_EQ(held.symdir, "/second");
-  EXPECT_EQ(held.xc, 1146.5f);
+  EXPECT_EQ(held.beamX, 1146.5f);
   EXPECT_EQ(&held, &bench.record());
   EXPECT_EQ(kept.seen.size(), 2u);
   EXPECT_TRUE(left.seen.empty());

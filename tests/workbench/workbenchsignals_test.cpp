@@ -23,7 +23,7 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   // Once the adapter is gone, changes must not reach it.
   adapter.reset();
   bench.setBeamCentre(5, 6);
-  EXPECT_EQ(bench.instrument().xc, 5.0f);
+  EXPECT_EQ(bench.instrument().beamX, 5.0f);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     press(pole, "cmdxrd");
     settle();
     std::printf("All PF and XRD (%s) to the painted model (%g x %g): %lld ms\n",
-                express ? "Express Calc" : "full", double(window.record().xexpmax),
-                double(window.record().yexpmax), model.elapsed());
+                express ? "Express Calc" : "full", double(window.record().detectorWidth),
+                double(window.record().detectorHeight), model.elapsed());
   }
   save(window.child("polefigr"), out + QStringLiteral("/polefigure.png"));
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   std::printf("Apply - Load   ASC of the sample to the painted image: %lld ms\n", load.elapsed());
   auto& hybrid = *window.hybrid();
   centreFromRing(hybrid, 1149.3, 1141.6, 381, {30, 150, 270});
-  std::printf("beam centre %g %g\n", double(window.record().xc), double(window.record().yc));
+  std::printf("beam centre %g %g\n", double(window.record().beamX), double(window.record().beamY));
   press(&hybrid, "cmdlineintg");
   window.child("redresip")->showNormal();
   Answers answers;

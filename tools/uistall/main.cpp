@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     std::printf(
         "All PF and XRD (%s) at %g x %g: click to painted model %lld ms, longest UI "
         "stall %.1f ms (the last, with the results kept and shown: %.1f ms)\n",
-        express ? "Express Calc" : "full", double(window.record().xexpmax),
-        double(window.record().yexpmax), clock.elapsed(), double(longest) / 1e6,
+        express ? "Express Calc" : "full", double(window.record().detectorWidth),
+        double(window.record().detectorHeight), clock.elapsed(), double(longest) / 1e6,
         double(last) / 1e6);
   }
   return 0;
