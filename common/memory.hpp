@@ -15,9 +15,6 @@ std::uint64_t usableMemory();
 // available" when bytes exceed usableMemory().
 void checkMemory(std::uint64_t bytes, const std::string& what);
 
-// Bytes per pixel of a text detector image: sign, seven digits, point, exponent, CR LF.
-inline constexpr std::uint64_t textPixelBytes = 16;
-
 // Pixels of a detector of the given size, 0 for a size below 1; 64-bit, so that no size
 // overflows.
 std::uint64_t detectorPixels(float columns, float rows);

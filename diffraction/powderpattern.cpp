@@ -58,15 +58,16 @@ Image computeRingImage(const experiment::Instrument& instrument, bool upHalf,
                        std::span<const float> tthgrid, std::span<const float> powprof,
                        const Progress& progress, int threads) {
   if (instrument.pixelsPerMm == 0) throw Error(zeroScaleMessage);
+  experiment::checkImageMemory(instrument, powderBytes(instrument, true));
   return ringImage(instrument, upHalf, tthgrid, powprof, progress, threads);
 }
 
 std::uint64_t powderBytes(const experiment::Instrument& instrument, bool image) {
   const std::uint64_t profile = 2 * gridPoints * sizeof(float);
   if (!image) return profile;
-  // The image, the painted picture and the text file.
-  return profile + detectorPixels(instrument.detectorWidth, instrument.detectorHeight) *
-                       (2 * sizeof(float) + textPixelBytes);
+  // The image and the Model window's copy; the text file is written as it is formatted.
+  return profile +
+         detectorPixels(instrument.detectorWidth, instrument.detectorHeight) * 2 * sizeof(float);
 }
 
 }  // namespace velmor::diffraction
