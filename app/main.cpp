@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch/batch.hpp"
+#include "platform/qt/application.hpp"
 #include "shell/gui/mainwindow.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  QApplication app(argc, argv);
+  velmor::platform::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmor"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
 
