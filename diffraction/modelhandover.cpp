@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/numbers.hpp"
+#include "imageview/textimage.hpp"
 
 namespace velmor::diffraction {
 namespace {
@@ -72,6 +73,26 @@ void handOverModel(const Image& image, const std::string& path, imageview::Model
   model.showModel(asTextValues(image), path);
   shared.l = -1;
   strip.clear();
+}
+
+WrittenModel writeForHandOver(const Image& image, const std::string& path, const Progress& progress,
+                              int threads) {
+  constexpr int writeColour = 12;  // palette red
+  const Progress writing([&](const ProgressStep& step) {
+    ProgressStep red = step;
+    red.colour = writeColour;
+    progress.report(red);
+    return true;
+  });
+  WrittenModel out;
+  try {
+    imageview::writeTextImage(path, image, writing, "Paint 3D ", threads);
+  } catch (const Error& e) {
+    out.failed = e;
+    return out;
+  }
+  out.shown = asTextValues(image);
+  return out;
 }
 
 }  // namespace velmor::diffraction

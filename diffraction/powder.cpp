@@ -39,7 +39,8 @@ void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax
   addPeak(w.powprof, w.tthgrid, xc, ymax, peakWidth2(xc, rec.wavelength, w.bri, w.crsz));
 }
 
-void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
+bool calculatePowderProfile(Redresip& w, const RedresipLinks& links,
+                            const platform::Screen& screen) {
   const experiment::Experiment& rec = links.rec;
   showScan(w.hkl);
   PowderOptions options;
@@ -49,12 +50,12 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
   options.dataFolder = rec.symdir;
   if (!w.cell.cellok) {
     screen.dialogs.message("No Cell");
-    return;
+    return false;
   }
   if (options.box.reversed()) screen.dialogs.message(reversedBoxWarning);
   if (const auto refused = powderRefusal(w.cell, rec, w.crsz)) {
     screen.dialogs.message(*refused);
-    return;
+    return false;
   }
   PowderProfile computed;
   {
@@ -79,16 +80,48 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
 
   if (screen.dialogs.message("2D Detector Model ?", platform::Buttons::YesNo) !=
       platform::Answer::Yes)
-    return;
+    return false;
   if (rec.pixelsPerMm == 0) {
     screen.dialogs.message(zeroScaleMessage);
-    return;
+    return false;
   }
+  return true;
+}
+
+void paintPowderImage(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
+  const experiment::Experiment& rec = links.rec;
   w.modimg =
       ringImage(rec, links.shared.upHalf, w.tthgrid, w.powprof, screen.status, links.picprogr);
   const std::string path = dataPath(rec.symdir, "xrd3d.dat");
   writeTextImage(path, w.modimg, "Paint 3D", screen.status, links.picprogr);
   handOverModel(w.modimg, path, links.model, links.shared, links.picprogr);
+}
+
+void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
+  if (calculatePowderProfile(w, links, screen)) paintPowderImage(w, links, screen);
+}
+
+PowderImageJob powderImageJob(const Redresip& w, const RedresipLinks& links, int threads) {
+  return {
+      links.rec, links.shared.upHalf, w.tthgrid, w.powprof, dataPath(links.rec.symdir, "xrd3d.dat"),
+      threads};
+}
+
+PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progress) {
+  PowderImage out;
+  out.image =
+      computeRingImage(job.instrument, job.upHalf, job.tthgrid, job.powprof, progress, job.threads);
+  out.written = writeForHandOver(out.image, job.path, progress, job.threads);
+  return out;
+}
+
+void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
+                     const RedresipLinks& links) {
+  w.modimg = std::move(result.image);
+  if (result.written.failed) throw *result.written.failed;
+  links.model.showModel(result.written.shown, job.path);
+  links.shared.l = -1;
+  links.picprogr.clear();
 }
 
 }  // namespace velmor::diffraction

@@ -6,6 +6,10 @@
 // powderpattern's; this is the window's path around them.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "diffraction/modelhandover.hpp"
 #include "diffraction/powderpattern.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/strfact.hpp"
@@ -22,5 +26,30 @@ void sumpic(Redresip& w, const experiment::Experiment& rec, float xc, float ymax
 // by zero. Throws Error when f_d_atm.dat cannot be read (nothing changed then) or when
 // xrd3d.dat cannot be written or loaded.
 void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
+
+// Its two halves: the profile up to the question "2D Detector Model ?" (true when the
+// ring image is wanted and can be made), then the ring image, written and handed over.
+bool calculatePowderProfile(Redresip& w, const RedresipLinks& links,
+                            const platform::Screen& screen);
+void paintPowderImage(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
+
+// The ring image as a job: the inputs copied on the UI thread, the image computed and
+// written on the worker, kept and handed over in the commit (which throws the Error of a
+// file that could not be written, once the image is kept, as paintPowderImage does).
+struct PowderImageJob {
+  experiment::Instrument instrument;
+  bool upHalf = true;
+  std::vector<float> tthgrid, powprof;
+  std::string path;  // xrd3d.dat in the data folder
+  int threads = 1;
+};
+struct PowderImage {
+  Image image;
+  WrittenModel written;
+};
+PowderImageJob powderImageJob(const Redresip& w, const RedresipLinks& links, int threads);
+PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progress);
+void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
+                     const RedresipLinks& links);
 
 }  // namespace velmor::diffraction

@@ -5,14 +5,10 @@
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/textimage.hpp"
-#include "imageview/textimage.hpp"
 #include "platform/stripprogress.hpp"
 
 namespace velmor::textured {
 namespace {
-
-// Palette entry of the strip while xrd3d.dat is written: red, deepening row by row.
-constexpr int writeColour = 12;
 
 void keepModel(TexturedModel model, bool express, diffraction::Redresip& w, TexturedState& t,
                texture::PoleFigure& polefigr) {
@@ -96,20 +92,10 @@ TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress) 
   TexturedResult result;
   result.model =
       computeTexturedImage(job.cell, job.instrument, job.polefigure, job.options, progress);
-  const Progress writing([&](const ProgressStep& step) {
-    ProgressStep red = step;
-    red.colour = writeColour;
-    progress.report(red);
-    return true;
-  });
-  try {
-    imageview::writeTextImage(job.path, result.model.image, writing, "Paint 3D ",
-                              job.options.threads);
-  } catch (const Error& e) {
-    result.failed = e;
-    return result;
-  }
-  result.shown = diffraction::asTextValues(result.model.image);
+  diffraction::WrittenModel written =
+      diffraction::writeForHandOver(result.model.image, job.path, progress, job.options.threads);
+  result.shown = std::move(written.shown);
+  result.failed = std::move(written.failed);
   return result;
 }
 

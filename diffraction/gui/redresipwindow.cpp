@@ -8,7 +8,9 @@
 #include "crystal/geometry.hpp"
 #include "diffraction/intensitylist.hpp"
 #include "diffraction/powder.hpp"
+#include "diffraction/steps.hpp"
 #include "platform/qt/smallestsize.hpp"
+#include "platform/stripprogress.hpp"
 #include "platform/twips.hpp"
 
 namespace velmor::diffraction {
@@ -164,9 +166,39 @@ void RedresipWindow::buildCalculations() {
   });
   connect(powder, &QPushButton::clicked, this, [this] {
     readFields();
-    guarded([this] { calculatePowder(w_, calculationLinks(), links_.screen); });
+    guarded([this] { calculatePowderPattern(); });
     showFields();
   });
+}
+
+void RedresipWindow::setJobs(platform::JobRunner* jobs) {
+  jobs_ = jobs;
+  // The runner serves every window; only the job this window started is answered here.
+  connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
+    if (powderRunning_) links_.screen.dialogs.message(message.toStdString());
+  });
+  connect(jobs, &platform::JobRunner::finished, this, [this] { powderRunning_ = false; });
+}
+
+void RedresipWindow::calculatePowderPattern() {
+  if (jobs_ == nullptr) {
+    calculatePowder(w_, calculationLinks(), links_.screen);
+    return;
+  }
+  if (jobs_->busy() || !calculatePowderProfile(w_, calculationLinks(), links_.screen)) return;
+  auto job =
+      std::make_shared<PowderImageJob>(powderImageJob(w_, calculationLinks(), pixelThreads()));
+  powderRunning_ = jobs_->start(
+      [this, job](const Progress& progress) -> platform::JobRunner::Commit {
+        auto result = std::make_shared<PowderImage>(runPowderImageJob(*job, progress));
+        return [this, job, result] {
+          guarded([&] { keepPowderImage(std::move(*result), *job, w_, calculationLinks()); });
+        };
+      },
+      {},
+      [strip =
+           std::make_shared<platform::StripProgress>(links_.screen.status, picprogr_->canvas())](
+          const ProgressStep& step) { strip->show(step); });
 }
 
 void RedresipWindow::buildView() {

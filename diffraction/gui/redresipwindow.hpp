@@ -18,6 +18,7 @@
 #include "diffraction/resippaint.hpp"
 #include "diffraction/spotrecording.hpp"
 #include "platform/qt/canvaswidget.hpp"
+#include "platform/qt/jobrunner.hpp"
 #include "platform/screen.hpp"
 
 namespace velmor::diffraction {
@@ -50,6 +51,8 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   void setHybrid(HybridPicture* hybrid) { hybrid_ = hybrid; }
   void setCellTurner(CellTurner* turner) { turner_ = turner; }
   void setIntspos(std::function<float()> intspos) { intspos_ = std::move(intspos); }
+  // The workbench's runner of long work: the powder ring image runs on it when set.
+  void setJobs(platform::JobRunner* jobs);
 
   // The Cell window's end of the crystal hand-over (newcell ... celend).
   crystal::CellReceiver& cellReceiver() { return handoff_; }
@@ -99,6 +102,8 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   RedresipLinks calculationLinks();
   // Runs a calculation, showing an Error it throws.
   void guarded(const std::function<void()>& run);
+  // "Calculate XRD Powder pattern": the profile here, the ring image as a job.
+  void calculatePowderPattern();
 
   RedresipWindowLinks links_;
   Redresip w_;
@@ -109,6 +114,8 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   HybridPicture* hybrid_ = nullptr;
   CellTurner* turner_ = nullptr;
   std::function<float()> intspos_;
+  platform::JobRunner* jobs_ = nullptr;
+  bool powderRunning_ = false;    // the runner's job is this window's ring image
   double lastx_ = 0, lasty_ = 0;  // previous pointer position over Picgr, user units
 
   QGroupBox* frlisthkl_;

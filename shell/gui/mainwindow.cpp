@@ -140,6 +140,7 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
     progress_->canvas().refresh();
   });
   polefigr_->setJobs(jobs_);
+  redresip_->setJobs(jobs_);
   hybrid_->setJobs(jobs_);
 }
 
