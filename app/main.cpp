@@ -10,7 +10,6 @@
 #include <string>
 
 #include "batch/batch.hpp"
-#include "platform/qt/application.hpp"
 #include "shell/gui/mainwindow.hpp"
 
 namespace {
@@ -51,7 +50,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  velmor::platform::Application app(argc, argv);
+  QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmor"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
 
