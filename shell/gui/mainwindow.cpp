@@ -21,7 +21,7 @@ namespace velmor::shell {
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       bench_(QDir::currentPath().toStdString()),
-      benchSignals_(new workbench::WorkbenchSignals(bench_, this)),
+      benchSignals_(std::make_unique<workbench::WorkbenchSignals>(bench_)),
       mdi_(new QMdiArea),
       progress_(new platform::CanvasWidget(QStringLiteral("PictProgre"))),
       dialogs_(this),

@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void startUp();
 
   workbench::Workbench& bench() { return bench_; }
-  workbench::WorkbenchSignals* benchSignals() const { return benchSignals_; }
+  workbench::WorkbenchSignals* benchSignals() const { return benchSignals_.get(); }
   experiment::Experiment& record() { return bench_.record(); }
   experiment::SharedSettings& shared() { return bench_.settings(); }
   experiment::ConfigTexts& configTexts() { return bench_.configTexts(); }
@@ -106,9 +106,10 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void patternChosen(const std::string& path) override;
   void dataFolderChosen(const std::string& path) override;
 
-  // The shared state, built before the windows that keep references into it.
+  // The shared state, built before the windows that keep references into it; its signals
+  // go before it (members end in reverse order, the child windows after both).
   workbench::Workbench bench_;
-  workbench::WorkbenchSignals* benchSignals_;
+  std::unique_ptr<workbench::WorkbenchSignals> benchSignals_;
   QMdiArea* mdi_;
   platform::CanvasWidget* progress_;
   platform::JobRunner* jobs_ = nullptr;
