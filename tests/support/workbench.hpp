@@ -186,6 +186,18 @@ inline QString writeSample(const WorkFolder& folder) {
   return path;
 }
 
+// The Cell window's start-up crystal committed with Ok and the preferred pole 1 1 1 set
+// ("Pref Pole"): what "All PF and XRD" needs. The Pole Figure window is left shown.
+inline void preparePreferredPole(velmor::shell::MainWindow& window) {
+  window.child("uncell")->showNormal();
+  press(window.uncell(), "okcmd");
+  window.child("uncell")->showMinimized();
+  QWidget* pole = window.polefigr();
+  window.child("polefigr")->showNormal();
+  for (const char* field : {"txth", "txtk", "txtl"}) type(pole, field, QStringLiteral("1"));
+  press(pole, "cmdsympic");
+}
+
 // The workbench after start-up with the flows' detector applied.
 class Workbench {
  public:

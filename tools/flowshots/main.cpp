@@ -43,13 +43,8 @@ int main(int argc, char** argv) {
   std::printf("start-up to a usable window: %lld ms\n", sinceStart.elapsed());
 
   // Textured model: the crystal committed, a preferred pole 1 1 1, "All PF and XRD".
-  window.child("uncell")->showNormal();
-  press(window.uncell(), "okcmd");
-  window.child("uncell")->showMinimized();
+  preparePreferredPole(window);
   QWidget* pole = window.polefigr();
-  window.child("polefigr")->showNormal();
-  for (const char* field : {"txth", "txtk", "txtl"}) type(pole, field, QStringLiteral("1"));
-  press(pole, "cmdsympic");
   settle();
   // The full variant ("Express Calc" unchecked) first, the express one last for the picture.
   for (bool express : {false, true}) {

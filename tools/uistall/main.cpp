@@ -22,13 +22,8 @@ int main(int argc, char** argv) {
   window.startUp();
   for (int k = 0; k < 5; ++k) QApplication::processEvents();
 
-  window.child("uncell")->showNormal();
-  press(window.uncell(), "okcmd");
-  window.child("uncell")->showMinimized();
+  preparePreferredPole(window);
   QWidget* pole = window.polefigr();
-  window.child("polefigr")->showNormal();
-  for (const char* field : {"txth", "txtk", "txtl"}) type(pole, field, QStringLiteral("1"));
-  press(pole, "cmdsympic");
   for (int k = 0; k < 5; ++k) QApplication::processEvents();
 
   QLineEdit* shownFile = window.model()->txtfil();
