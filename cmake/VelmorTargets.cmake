@@ -48,11 +48,11 @@ function(velmor_current_folder out)
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
-# velmor_library(NAME [FOLDER F] SOURCES ... DEPS ...): a static library of the core (no
-# Qt), added to velmor_core. Sources are relative to the calling folder, whose headers
+# velmor_library(NAME [FOLDER F] [CONTROLS] SOURCES ... DEPS ...): a static library of the
+# core (no Qt), added to velmor_core, or with CONTROLS to velmor_controls. Sources are relative to the calling folder, whose headers
 # (or F's) it exports.
 function(velmor_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CONTROLS" "FOLDER" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_FOLDER)
     velmor_current_folder(ARG_FOLDER)
   endif()
@@ -60,7 +60,20 @@ function(velmor_library name)
   velmor_setup_target(${name})
   velmor_stage_headers(${name} ${ARG_FOLDER})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_link_libraries(velmor_core INTERFACE ${name})
+  if(ARG_CONTROLS)
+    target_link_libraries(velmor_controls INTERFACE ${name})
+  else()
+    target_link_libraries(velmor_core INTERFACE ${name})
+  endif()
+endfunction()
+
+# velmor_controls_library(NAME SOURCES ... DEPS ...): a static library of what the windows'
+# controls do (no Qt): read field texts, call the core's operations, show results and
+# messages through the platform's screen. From the calling folder's controls/ subfolder,
+# added to velmor_controls, not to the core.
+function(velmor_controls_library name)
+  velmor_current_folder(folder)
+  velmor_library(${name} FOLDER ${folder}/controls CONTROLS ${ARGN})
 endfunction()
 
 # velmor_gui_library(NAME SOURCES ... DEPS ...): a static library of windows (Qt Widgets,
