@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "common/error.hpp"
 
@@ -39,8 +40,16 @@ bool JobRunner::start(Work work, std::vector<QWidget*> conflicting, Display disp
   }
   if (cancelButton_) cancelButton_->show();
   emit started();
+  launch(std::move(work), true);
+  return true;
+}
 
-  const Progress progress([this](const ProgressStep& step) {
+void JobRunner::thenRun(Work next) {
+  next_ = std::move(next);
+}
+
+void JobRunner::launch(Work work, bool cancellable) {
+  const Progress progress([this, cancellable](const ProgressStep& step) {
     QMetaObject::invokeMethod(
         this,
         [this, text = std::string(step.caption), step] {
@@ -48,7 +57,7 @@ bool JobRunner::start(Work work, std::vector<QWidget*> conflicting, Display disp
           emit stepped(QString::fromStdString(text), step.from, step.done, step.to, step.colour);
         },
         Qt::QueuedConnection);
-    return !cancel_.load();
+    return !(cancellable && cancel_.load());
   });
   worker_ = std::thread([this, work = std::move(work), progress] {
     // What the UI thread does when the work is over: commit, or tell why not.
@@ -70,11 +79,16 @@ bool JobRunner::start(Work work, std::vector<QWidget*> conflicting, Display disp
         [this, outcome = std::move(outcome)] {
           worker_.join();
           outcome();
-          end();
+          if (next_) {
+            // The commit has changed the state, so what follows it can no longer be undone.
+            if (cancelButton_) cancelButton_->hide();
+            launch(std::exchange(next_, nullptr), false);
+          } else {
+            end();
+          }
         },
         Qt::QueuedConnection);
   });
-  return true;
 }
 
 void JobRunner::end() {

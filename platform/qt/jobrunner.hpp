@@ -46,6 +46,11 @@ class JobRunner : public QObject {
   // shows each step, and is let go (with what it holds) when the job ends.
   bool start(Work work, std::vector<QWidget*> conflicting = {}, Display display = {});
   void cancel() { cancel_ = true; }
+  // Called from a commit: once it returns, next runs on the worker with the same controls
+  // disabled and the same display, and the job ends after it. The commit has changed the
+  // state already, so next cannot be cancelled; it suits work such as writing out what was
+  // just shown.
+  void thenRun(Work next);
 
  signals:
   // A job was started, its controls disabled.
@@ -59,12 +64,14 @@ class JobRunner : public QObject {
   void finished();
 
  private:
+  void launch(Work work, bool cancellable);
   void end();
 
   std::thread worker_;
   std::atomic<bool> cancel_{false};
   QPointer<QAbstractButton> cancelButton_;
   Display display_;
+  Work next_;  // set by a commit through thenRun
   std::vector<QPointer<QWidget>> conflicting_;
   std::vector<QPointer<QWidget>> disabled_;
 };

@@ -154,6 +154,59 @@ class JobRunnerTest : public QObject {
     QVERIFY(elsewhere->isEnabled() && given->isEnabled());
   }
 
+  // Work a commit chains runs after it with the controls still disabled; Cancel no
+  // longer stops it, since the commit cannot be undone. The job ends once, after it, and
+  // its failure still reaches the window.
+  void workAfterTheCommitFinishesTheJob_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("succeeds") << false;
+    QTest::newRow("fails") << true;
+  }
+  void workAfterTheCommitFinishesTheJob() {
+    QFETCH(bool, fails);
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    JobRunner runner(&window);
+    runner.setCancelButton(cancel);
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    QSignalSpy failed(&runner, &JobRunner::failed);
+    QSignalSpy cancelled(&runner, &JobRunner::cancelled);
+    std::atomic<int> reached = 0;
+    std::vector<std::string> order;
+    bool fieldEnabledInFollowUp = true;
+    runner.start(
+        [&](const Progress&) -> JobRunner::Commit {
+          return [&] {
+            order.push_back("commit");
+            runner.thenRun([&](const Progress& progress) -> JobRunner::Commit {
+              countSteps(progress, 20, std::chrono::milliseconds(5), reached);
+              if (fails) throw velmor::Error("Cannot write");
+              return [&] {
+                order.push_back("after");
+                fieldEnabledInFollowUp = field->isEnabled();
+              };
+            });
+          };
+        },
+        {field});
+    QTRY_VERIFY(reached > 2);
+    QVERIFY(!field->isEnabled());
+    QVERIFY(runner.busy());
+    runner.cancel();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(cancelled.size(), 0);
+    QCOMPARE(reached.load(), 20);
+    QCOMPARE(failed.size(), fails ? 1 : 0);
+    const std::vector<std::string> expected =
+        fails ? std::vector<std::string>{"commit"} : std::vector<std::string>{"commit", "after"};
+    QCOMPARE(order, expected);
+    QVERIFY(!fieldEnabledInFollowUp || fails);
+    QVERIFY(field->isEnabled());
+    QVERIFY(cancel->isHidden());
+  }
+
   // A refusal of the work reaches the window as its message; so does exhausted memory.
   void failuresArriveAsMessages() {
     QWidget window;
