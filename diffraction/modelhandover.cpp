@@ -75,8 +75,12 @@ void handOverModel(const Image& image, const std::string& path, imageview::Model
   strip.clear();
 }
 
-WrittenModel writeForHandOver(const Image& image, const std::string& path, const Progress& progress,
-                              int threads) {
+HandedOverModel handOverInMemory(const Image& image) {
+  return {asTextValues(image), std::make_shared<const Image>(image)};
+}
+
+void writeHandedOverModel(const Image& image, const std::string& path, const Progress& progress,
+                          int threads) {
   constexpr int writeColour = 12;  // palette red
   const Progress writing([&](const ProgressStep& step) {
     ProgressStep red = step;
@@ -84,15 +88,7 @@ WrittenModel writeForHandOver(const Image& image, const std::string& path, const
     progress.report(red);
     return true;
   });
-  WrittenModel out;
-  try {
-    imageview::writeTextImage(path, image, writing, "Paint 3D ", threads);
-  } catch (const Error& e) {
-    out.failed = e;
-    return out;
-  }
-  out.shown = asTextValues(image);
-  return out;
+  imageview::writeTextImage(path, image, writing, "Paint 3D ", threads);
 }
 
 }  // namespace velmor::diffraction

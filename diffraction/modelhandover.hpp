@@ -4,7 +4,7 @@
 // it always showed without reading the file again.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "common/error.hpp"
@@ -18,16 +18,19 @@ namespace velmor::diffraction {
 
 Image asTextValues(const Image& image);
 
-// The worker's half of a hand-over: image written to path as xrd3d.dat ("Paint 3D " in
-// palette red, deepening row by row, as the window's writer paints it) and the image as
-// the Model window reads it back. A file that cannot be written is told in `failed`, so
-// that the commit keeps the computed results before it reports the failure.
-struct WrittenModel {
+// A hand-over as a job: the image computed and turned into what the Model window shows
+// on the worker, shown in the commit, then written to path as xrd3d.dat on the worker
+// ("Paint 3D " in palette red, deepening row by row, as the window's writer paints it),
+// so the picture does not wait for 5 million number texts. `toWrite` is the computed
+// image, held apart from the state the commit changes. Throws Error naming the file when
+// it cannot be written.
+struct HandedOverModel {
   Image shown;
-  std::optional<Error> failed;
+  std::shared_ptr<const Image> toWrite;
 };
-WrittenModel writeForHandOver(const Image& image, const std::string& path, const Progress& progress,
-                              int threads);
+HandedOverModel handOverInMemory(const Image& image);
+void writeHandedOverModel(const Image& image, const std::string& path, const Progress& progress,
+                          int threads);
 
 // After writing image to path: the Model window shows it, the image-present flag is set
 // and strip is cleared.

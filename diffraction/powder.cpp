@@ -111,15 +111,14 @@ PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progres
   PowderImage out;
   out.image =
       computeRingImage(job.instrument, job.upHalf, job.tthgrid, job.powprof, progress, job.threads);
-  out.written = writeForHandOver(out.image, job.path, progress, job.threads);
+  out.handOver = handOverInMemory(out.image);
   return out;
 }
 
 void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
                      const RedresipLinks& links) {
   w.modimg = std::move(result.image);
-  if (result.written.failed) throw *result.written.failed;
-  links.model.showModel(result.written.shown, job.path);
+  links.model.showModel(result.handOver.shown, job.path);
   links.shared.l = -1;
   links.picprogr.clear();
 }

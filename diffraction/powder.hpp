@@ -33,9 +33,9 @@ bool calculatePowderProfile(Redresip& w, const RedresipLinks& links,
                             const platform::Screen& screen);
 void paintPowderImage(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
 
-// The ring image as a job: the inputs copied on the UI thread, the image computed and
-// written on the worker, kept and handed over in the commit (which throws the Error of a
-// file that could not be written, once the image is kept, as paintPowderImage does).
+// The ring image as a job: the inputs copied on the UI thread, the image computed on the
+// worker, kept and handed over in the commit; the window then writes result.handOver's
+// image (writeHandedOverModel) after it.
 struct PowderImageJob {
   experiment::Instrument instrument;
   bool upHalf = true;
@@ -45,7 +45,7 @@ struct PowderImageJob {
 };
 struct PowderImage {
   Image image;
-  WrittenModel written;
+  HandedOverModel handOver;
 };
 PowderImageJob powderImageJob(const Redresip& w, const RedresipLinks& links, int threads);
 PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progress);

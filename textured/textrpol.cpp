@@ -92,10 +92,7 @@ TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress) 
   TexturedResult result;
   result.model =
       computeTexturedImage(job.cell, job.instrument, job.polefigure, job.options, progress);
-  diffraction::WrittenModel written =
-      diffraction::writeForHandOver(result.model.image, job.path, progress, job.options.threads);
-  result.shown = std::move(written.shown);
-  result.failed = std::move(written.failed);
+  result.handOver = diffraction::handOverInMemory(result.model.image);
   return result;
 }
 
@@ -103,8 +100,7 @@ void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffracti
                         TexturedState& t, texture::PoleFigure& polefigr,
                         const diffraction::RedresipLinks& links, platform::Canvas& strip) {
   keepModel(std::move(result.model), job.options.express, w, t, polefigr);
-  if (result.failed) throw *result.failed;
-  links.model.showModel(result.shown, job.path);
+  links.model.showModel(result.handOver.shown, job.path);
   links.shared.l = -1;
   strip.clear();
 }

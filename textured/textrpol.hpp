@@ -4,9 +4,9 @@
 // Model window in memory. textrpol is the "Express Calc" variant, textrpolpres the exact.
 //
 // A window that runs it off its UI thread splits it in three: texturedJob reads the
-// inputs on the UI thread, runTexturedJob computes and writes on the worker, and
-// keepTexturedResult keeps the results on the UI thread, so that a job stopped before the
-// last of them changes no state.
+// inputs on the UI thread, runTexturedJob computes on the worker, and keepTexturedResult
+// keeps and shows the results on the UI thread, so that a job stopped before the last of
+// them changes no state; xrd3d.dat is written after the picture is shown.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "diffraction/modelhandover.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/steps.hpp"
 #include "platform/screen.hpp"
@@ -56,17 +57,15 @@ TexturedJob texturedJob(bool express, diffraction::Redresip& w, const texture::P
 
 struct TexturedResult {
   TexturedModel model;
-  Image shown;                  // the image as the Model window reads it back
-  std::optional<Error> failed;  // why xrd3d.dat could not be written
+  diffraction::HandedOverModel handOver;  // what the Model window shows, what xrd3d.dat gets
 };
 
-// computeTexturedImage, then xrd3d.dat written (reported as "Paint 3D " in palette red)
-// and the image the Model window shows. Throws what computeTexturedImage throws and
-// Cancelled; a file that cannot be written is told in the result, whose model is kept.
+// computeTexturedImage, then the image the Model window shows. Throws what
+// computeTexturedImage throws and Cancelled.
 TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress);
 
-// The results kept in the windows' state and the image handed to the Model window; throws
-// Error when xrd3d.dat could not be written, once the results are kept.
+// The results kept in the windows' state and the image handed to the Model window; the
+// window then writes xrd3d.dat (diffraction::writeHandedOverModel) after it.
 void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffraction::Redresip& w,
                         TexturedState& t, texture::PoleFigure& polefigr,
                         const diffraction::RedresipLinks& links, platform::Canvas& strip);

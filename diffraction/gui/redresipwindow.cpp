@@ -192,7 +192,12 @@ void RedresipWindow::calculatePowderPattern() {
       [this, job](const Progress& progress) -> platform::JobRunner::Commit {
         auto result = std::make_shared<PowderImage>(runPowderImageJob(*job, progress));
         return [this, job, result] {
+          std::shared_ptr<const Image> image = result->handOver.toWrite;
           guarded([&] { keepPowderImage(std::move(*result), *job, w_, calculationLinks()); });
+          jobs_->thenRun([this, job, image](const Progress& progress) {
+            writeHandedOverModel(*image, job->path, progress, job->threads);
+            return [this] { picprogr_->canvas().clear(); };
+          });
         };
       },
       {},

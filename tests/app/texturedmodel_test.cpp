@@ -1,6 +1,8 @@
 // The textured-model flow from start-up: the crystal committed, a preferred pole 1 1 1,
 // "All PF and XRD" in its express and its full variant, the model image written, loaded
 // and painted, and the Hybrid window following the Model window's zoom.
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,44 @@ class TexturedModelFlow : public QObject {
     QVERIFY(std::equal(kept.pixels().begin(), kept.pixels().end(), image.pixels().begin(),
                        image.pixels().end()));
     QCOMPARE(fileLines(written), file);
+    QVERIFY(control<QPushButton>(w.polefigr(), "cmdxrd")->isEnabled());
+  }
+
+  // The model is painted before xrd3d.dat is written; a file that cannot be written is
+  // reported once the picture shows, and the model stays.
+  void theModelShowsBeforeItsFileIsWritten() {
+    Workbench bench;
+    auto& w = bench.window;
+    bench.commitCell();
+    w.child("polefigr")->showNormal();
+    for (const char* name : {"txth", "txtk", "txtl"}) type(w.polefigr(), name, QStringLiteral("1"));
+    press(w.polefigr(), "cmdsympic");
+    w.model()->txtfil()->clear();
+    QStringList events;
+    connect(&w, &QWidget::windowTitleChanged, [&](const QString& now) { events << now; });
+    connect(w.model()->txtfil(), &QLineEdit::textChanged,
+            [&] { events << QStringLiteral("shown"); });
+
+    press(w.polefigr(), "cmdxrd");
+    const qsizetype shown = events.indexOf(QStringLiteral("shown"));
+    const auto writing = std::find_if(events.begin(), events.end(), [](const QString& event) {
+      return event.contains(QStringLiteral("Paint 3D "));
+    });
+    QVERIFY2(shown >= 0 && writing - events.begin() > shown, qPrintable(events.join('|')));
+    QVERIFY(QFileInfo(bench.dataFile("xrd3d.dat")).size() > 0);
+
+    // A folder in the file's place: the picture still shows, then the message comes.
+    QVERIFY(QFile::remove(bench.dataFile("xrd3d.dat")));
+    QVERIFY(QDir(bench.folder.path()).mkdir(QStringLiteral("xrd3d.dat")));
+    w.model()->txtfil()->clear();
+    type(w.polefigr(), "txtfigrot", QStringLiteral("45"));
+    Answers answers;
+    answers.then(QMessageBox::Ok);
+    press(w.polefigr(), "cmdxrd");
+    QTRY_COMPARE(answers.asked().size(), 1);
+    QVERIFY2(answers.asked().first().contains(QStringLiteral("xrd3d.dat")),
+             qPrintable(answers.asked().first()));
+    QCOMPARE(w.model()->txtfil()->text(), bench.dataFile("xrd3d.dat"));
     QVERIFY(control<QPushButton>(w.polefigr(), "cmdxrd")->isEnabled());
   }
 };

@@ -11,6 +11,7 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "diffraction/modelhandover.hpp"
 #include "platform/stripprogress.hpp"
 #include "platform/twips.hpp"
 #include "texture/ipfdrawing.hpp"
@@ -239,10 +240,11 @@ void PoleFigureWindow::setJobs(platform::JobRunner* jobs) {
   jobs_ = jobs;
   // The runner serves every window; only the job this window started is answered here.
   connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
-    if (shownBefore_) screen_.dialogs.message(message.toStdString());
+    if (running_) screen_.dialogs.message(message.toStdString());
   });
   connect(jobs, &platform::JobRunner::finished, this, [this] {
     if (shownBefore_) restoreShown();
+    running_ = false;
   });
 }
 
@@ -301,9 +303,14 @@ void PoleFigureWindow::runTexturedModel() {
             std::make_shared<textured::TexturedResult>(textured::runTexturedJob(*job, progress));
         return [this, job, result] {
           shownBefore_.reset();  // the results stay, and what was shown of them
+          std::shared_ptr<const Image> image = result->handOver.toWrite;
           try {
             textured::keepTexturedResult(std::move(*result), *job, *redresip_, *textured_, model_,
                                          *links_, screen_.progress);
+            jobs_->thenRun([this, job, image](const Progress& progress) {
+              diffraction::writeHandedOverModel(*image, job->path, progress, job->options.threads);
+              return [this] { screen_.progress.clear(); };
+            });
           } catch (const Error& e) {
             screen_.dialogs.message(e.what());
           }
@@ -313,6 +320,7 @@ void PoleFigureWindow::runTexturedModel() {
       [strip = std::make_shared<platform::StripProgress>(screen_.status, screen_.progress)](
           const ProgressStep& step) { strip->show(step); });
   if (!started) shownBefore_.reset();
+  running_ = started;
 }
 
 std::size_t PoleFigureWindow::pixelCount() const {

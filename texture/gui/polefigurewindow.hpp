@@ -106,6 +106,7 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
     int bins;
   };
   std::optional<Shown> shownBefore_;
+  bool running_ = false;  // a job this window started, writing included
 };
 
 }  // namespace velmor::texture

@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
     loop.exec();
     timer.stop();
     window.model()->repaint();
+    const qint64 painted = clock.elapsed();
+    waitForJobs(&window);  // xrd3d.dat is written after the picture shows
     std::printf(
         "All PF and XRD (%s) at %g x %g: click to painted model %lld ms, longest UI "
         "stall %.1f ms (the last, with the results kept and shown: %.1f ms)\n",
         express ? "Express Calc" : "full", double(window.record().detectorWidth),
-        double(window.record().detectorHeight), clock.elapsed(), double(longest) / 1e6,
-        double(last) / 1e6);
+        double(window.record().detectorHeight), painted, double(longest) / 1e6, double(last) / 1e6);
+    std::fflush(stdout);
   }
   return 0;
 }
