@@ -19,14 +19,6 @@ float peakWidth2(float x0, float wavelength, float bri, float crsz) {
   return static_cast<float>(w * w);
 }
 
-double peakValue(float x, float x0, float inten, float w2) {
-  if (x == x0) return inten;
-  const double d = static_cast<double>(x) - x0;
-  const float d2 = static_cast<float>(d * d);
-  const double ratio = 4.0 * d2 / w2;
-  return (0.5 / (1 + ratio) + 0.5 * std::exp(-ratio)) * inten;
-}
-
 void addPeak(std::span<float> row, std::span<const float> tthgrid, float x0, float inten,
              float w2) {
   if (tthgrid.empty() || !(tthgrid.front() < x0 && x0 < tthgrid.back())) return;

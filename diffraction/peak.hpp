@@ -4,6 +4,7 @@
 // width λ / (size · cos 2θ), and the grid point a 2θ falls on.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -20,8 +21,20 @@ std::vector<float> makeTthgrid();
 float peakWidth2(float x0, float wavelength, float bri, float crsz);
 
 // Value at x (degrees) of a peak centred at x0 with height factor inten: inten at the
-// centre itself, else (0.5 / (1 + 4Δ²/w2) + 0.5 exp(-4Δ²/w2)) · inten.
-double peakValue(float x, float x0, float inten, float w2);
+// centre itself, else (0.5 / (1 + 4Δ²/w2) + 0.5 exp(-4Δ²/w2)) · inten. Inline, as the
+// textured model calls it for every pixel and reflection.
+inline double peakValue(float x, float x0, float inten, float w2) {
+  if (x == x0) return inten;
+  const double d = static_cast<double>(x) - x0;
+  const float d2 = static_cast<float>(d * d);
+  const double ratio = 4.0 * d2 / w2;
+  const double lorentzian = 0.5 / (1 + ratio);
+  // Beyond r = 45, 0.5 e^-r < 2^-54 · 0.5 / (1 + r), less than half an ulp of the
+  // Lorentzian half, so adding it rounds back to that half: the sum is the same without
+  // the exponential, which most pixels of a detector, far from most peaks, would pay for.
+  if (ratio > 45) return lorentzian * inten;
+  return (lorentzian + 0.5 * std::exp(-ratio)) * inten;
+}
 
 // Adds the peak at x0 to every point of row (a profile over tthgrid); a peak not strictly
 // inside the grid's range adds nothing.
