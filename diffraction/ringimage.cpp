@@ -102,13 +102,20 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
 
 void forEachColumn(int xsize, const Progress& progress, const std::function<void(int x)>& column,
                    int threads) {
-  const double columns = xsize;
-  progress.report(calcPaintCaption, 0, 0, columns);
-  inSteps(
-      xsize, 50, threads, [&](int x) { progress.report(calcPaintCaption, 0, x, columns); },
+  forEachColumnRun(
+      xsize, progress,
       [&](int first, int end) {
         for (int x = first; x < end; ++x) column(x);
-      });
+      },
+      threads);
+}
+
+void forEachColumnRun(int xsize, const Progress& progress,
+                      const std::function<void(int first, int end)>& columns, int threads) {
+  const double count = xsize;
+  progress.report(calcPaintCaption, 0, 0, count);
+  inSteps(
+      xsize, 50, threads, [&](int x) { progress.report(calcPaintCaption, 0, x, count); }, columns);
 }
 
 namespace {

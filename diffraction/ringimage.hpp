@@ -66,6 +66,10 @@ void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& st
 // xsize before every 50th column, colour 0 (the strip's blue that deepens as it goes).
 void forEachColumn(int xsize, const Progress& progress, const std::function<void(int x)>& column,
                    int threads = 1);
+// The same, handing each thread its run of adjacent columns [first, end), so that it can
+// write them row by row into a row-major image.
+void forEachColumnRun(int xsize, const Progress& progress,
+                      const std::function<void(int first, int end)>& columns, int threads = 1);
 
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
 // of the first grid point beyond its 2θ. The image has the record's detector size and

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/numbers.hpp"
@@ -28,16 +29,17 @@ class PixelModel {
 
   // Also built for AVX2, whose wider vectors the processor picks when it has them; the
   // values are the same, as neither variant fuses a multiply and an add.
-  __attribute__((target_clones("avx2", "default"))) void column(Image& image, int x) const {
+  // Column x (from 1) into out, one value per row.
+  __attribute__((target_clones("avx2", "default"))) void column(std::span<float> out, int x) const {
     // The covered pixels of the column first, then each reflection over all of them: the
     // pixels' sums do not depend on each other, so the long inner loops vectorise and
     // overlap, and every pixel still adds its reflections in their order.
     Column c;
     std::size_t last = 0;  // grid index of the previous pixel
-    for (int y = 1; y <= image.ysize(); ++y) {
+    for (int y = 1; y <= int(out.size()); ++y) {
       const float d2 = disc_.distance2(x, y);
       if (!disc_.covers(y, d2)) {
-        image.at(x, y) = 0;
+        out[std::size_t(y - 1)] = 0;
         continue;
       }
       c.row.push_back(y);
@@ -68,7 +70,7 @@ class PixelModel {
         }
       }
     }
-    for (std::size_t i = 0; i < pixels; ++i) image.at(x, c.row[i]) = c.sum[i];
+    for (std::size_t i = 0; i < pixels; ++i) out[std::size_t(c.row[i] - 1)] = c.sum[i];
   }
 
  private:
@@ -111,8 +113,20 @@ Image texturedImage(const experiment::Instrument& rec, bool upHalf, const Reflec
   // Every pixel is written by its column, so zero-filling first would only cost time.
   Image image = Image::unfilled(nearestInt(rec.detectorWidth), nearestInt(rec.detectorHeight));
   const PixelModel model(rec, upHalf, ref, table, phi0, peaks);
-  diffraction::forEachColumn(
-      image.xsize(), progress, [&](int x) { model.column(image, x); }, threads);
+  const std::size_t rows = std::size_t(image.ysize());
+  diffraction::forEachColumnRun(
+      image.xsize(), progress,
+      [&](int first, int end) {
+        // The run's columns side by side, then copied row by row: the image is row-major,
+        // and writing it down a column would touch a new cache line at every pixel.
+        std::vector<float> run(std::size_t(end - first) * rows);
+        for (int x = first; x < end; ++x)
+          model.column(std::span(run).subspan(std::size_t(x - first) * rows, rows), x);
+        for (std::size_t y = 0; y < rows; ++y)
+          for (int x = first; x < end; ++x)
+            image.at(x, int(y + 1)) = run[std::size_t(x - first) * rows + y];
+      },
+      threads);
   return image;
 }
 
