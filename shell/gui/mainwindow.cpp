@@ -145,16 +145,8 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
 }
 
 void MainWindow::addImageWindows() {
-  const imageview::ImageLinks links{bench_.record(),
-                                    bench_.settings(),
-                                    screen(),
-                                    *cut1d_,
-                                    [this](float degrees) { cut1d_->arrays().angmax = degrees; },
-                                    [this](const std::string& xc, const std::string& yc) {
-                                      bench_.configTexts().txtxc = xc;
-                                      bench_.configTexts().txtyc = yc;
-                                      config_->refreshFields();
-                                    }};
+  const imageview::ImageLinks links{*benchSignals_, screen(), *cut1d_,
+                                    [this](float degrees) { cut1d_->arrays().angmax = degrees; }};
   hybrid_ = new imageview::HybridWindow(links);
   model_ = new imageview::ModelWindow(links);
   hybrid_->setPartner(model_);

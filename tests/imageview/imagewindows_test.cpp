@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -64,22 +65,20 @@ struct Bench {
   }
 
   imageview::ImageLinks links() {
-    return {rec,
-            shared,
-            screen.screen(),
-            cut1d,
-            [this](float a) { cut1d.angmax = a; },
-            [this](const std::string& x, const std::string& y) {
-              centreTexts = {x, y};
-            }};
+    return {benchSignals, screen.screen(), cut1d, [this](float a) { cut1d.angmax = a; }};
+  }
+  // The configuration window's X_Beam Centre and Y_Beam Centre.
+  std::pair<std::string, std::string> centreTexts() {
+    return {wb.configTexts().txtxc, wb.configTexts().txtyc};
   }
 
   QTemporaryDir dir;
-  experiment::Experiment rec;
-  experiment::SharedSettings shared;
+  workbench::Workbench wb{"/data"};
+  workbench::WorkbenchSignals benchSignals{wb};
+  experiment::Experiment& rec = wb.record();
+  experiment::SharedSettings& shared = wb.settings();
   platform::ScriptedScreen screen;
   profile::ProfileArrays cut1d;
-  std::pair<std::string, std::string> centreTexts;
   QMdiArea area;
   HybridWindow hybrid{links()};
   ModelWindow model{links()};
@@ -242,7 +241,7 @@ class ImageWindowsTest : public QObject {
     bench.rec.xmin = 50, bench.rec.xmax = 60;  // a zoomed region before the load
     child<QLineEdit>(bench.hybrid, "txtnumponits")->setText(QStringLiteral("100"));
     bench.hybrid.loadpatrn(bench.path);
-    QVERIFY(bench.hybrid.core().ldd && bench.shared.l);
+    QVERIFY(bench.hybrid.core().hasImage && bench.shared.l);
     QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
     QCOMPARE(imageScale(bench.hybrid), region(bench.rec));
     // 399 pixels over 100 points: blocks of 3.
@@ -260,7 +259,7 @@ class ImageWindowsTest : public QObject {
     bench.model.txtfil()->setText(bench.dir.filePath(QStringLiteral("missing.dat")));
     QVERIFY(!bench.model.load());
     QCOMPARE(bench.screen.dialogs.messages().size(), std::size_t{1});
-    QVERIFY(!bench.model.core().ldd);
+    QVERIFY(!bench.model.core().hasImage);
     QVERIFY_THROWS_EXCEPTION(Error,
                              bench.model.loadModel(bench.model.txtfil()->text().toStdString()));
 
@@ -269,7 +268,7 @@ class ImageWindowsTest : public QObject {
     bench.model.loadModel(bench.path);
     QVERIFY(!bench.modelSub->isMinimized());
     QCOMPARE(bench.model.txtfil()->text(), QString::fromStdString(bench.path));
-    QVERIFY(bench.model.core().ldd);
+    QVERIFY(bench.model.core().hasImage);
     QCOMPARE(child<QLabel>(bench.model, "Lablclcd")->text(), QStringLiteral("Heat"));
   }
 
@@ -277,15 +276,15 @@ class ImageWindowsTest : public QObject {
     Bench bench;
     const std::string missing = bench.dir.filePath(QStringLiteral("none.bin")).toStdString();
     QVERIFY_THROWS_EXCEPTION(Error, bench.hybrid.loadbin(missing));
-    QVERIFY(!bench.hybrid.core().ldd && !bench.shared.l);
+    QVERIFY(!bench.hybrid.core().hasImage && !bench.shared.l);
     // 400 x 300 pixels of 2 bytes, the first one 01 2C = 300.
     const std::string path = bench.dir.filePath(QStringLiteral("image.bin")).toStdString();
     std::string bytes(2 * 400 * 300, '\0');
     bytes[0] = 0x01, bytes[1] = 0x2C;
     std::ofstream(path, std::ios::binary) << bytes;
     bench.hybrid.loadbin(path);
-    QVERIFY(bench.hybrid.core().ldd && bench.shared.l);
-    QCOMPARE(bench.hybrid.core().patrn.at(1, 1), 300.0f);
+    QVERIFY(bench.hybrid.core().hasImage && bench.shared.l);
+    QCOMPARE(bench.hybrid.core().patrn->at(1, 1), 300.0f);
     QCOMPARE(imageScale(bench.hybrid), QRectF(QPointF(1, 1), QPointF(400, 300)));
   }
 
@@ -393,10 +392,13 @@ class ImageWindowsTest : public QObject {
     pressButton(bench.hybrid, "cmdbeam");
     QVERIFY(frame->isVisible());
     // A click before any button of the frame changes nothing.
+    const auto startTexts = bench.centreTexts();
+    QSignalSpy instrument(&bench.benchSignals, &workbench::WorkbenchSignals::instrumentChanged);
     click(bench.hybrid, 50, 60);
     QCOMPARE(bench.rec.beamX, 200.0f);
     QVERIFY(frame->isVisible());
-    QCOMPARE(bench.centreTexts.first, std::string());
+    QCOMPARE(bench.centreTexts(), startTexts);
+    QCOMPARE(instrument.size(), 0);
 
     pressButton(bench.hybrid, "cmdclicmnl");
     QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QStringLiteral("Clic Beam_centr"));
@@ -404,7 +406,8 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(bench.rec.beamX, 123.0f);
     QCOMPARE(bench.rec.beamY, 45.0f);
     QVERIFY(!frame->isVisible());
-    QCOMPARE(bench.centreTexts, std::make_pair(std::string(" 123"), std::string(" 45")));
+    QCOMPARE(bench.centreTexts(), std::make_pair(std::string(" 123"), std::string(" 45")));
+    QCOMPARE(instrument.size(), 1);
     QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QString());
   }
 
@@ -437,8 +440,8 @@ class ImageWindowsTest : public QObject {
     pressButton(bench.hybrid, "cmdclccentr");
     QVERIFY(std::fabs(bench.rec.beamX - 200) < 0.1 && std::fabs(bench.rec.beamY - 150) < 0.1);
     QCOMPARE(bench.hybrid.beamFrame().points.nring, 0);
-    QCOMPARE(bench.centreTexts.first, leadingBlankText(bench.rec.beamX));
-    QCOMPARE(bench.centreTexts.second, leadingBlankText(bench.rec.beamY));
+    QCOMPARE(bench.centreTexts(),
+             std::make_pair(leadingBlankText(bench.rec.beamX), leadingBlankText(bench.rec.beamY)));
     QVERIFY(countColour(bench.hybrid.image()->canvas(), 15) > 0);
   }
 
@@ -521,6 +524,33 @@ class ImageWindowsTest : public QObject {
     QVERIFY(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     QCOMPARE(job.cut1d.nexp, now.cut1d.nexp);
     QCOMPARE(job.screen.status.history, now.screen.status.history);
+  }
+
+  // The windows show the workbench's images: each load hands its image to the workbench,
+  // and an image set there reaches the window that shows it, and only that one.
+  void windowsShowTheWorkbenchImages() {
+    Bench bench;
+    QSignalSpy measured(&bench.benchSignals, &workbench::WorkbenchSignals::measuredImageChanged);
+    QSignalSpy modelled(&bench.benchSignals, &workbench::WorkbenchSignals::modelImageChanged);
+    bench.loadBoth();
+    QCOMPARE(measured.size(), 1);
+    QCOMPARE(modelled.size(), 1);
+    QCOMPARE(bench.hybrid.core().patrn, &bench.wb.measuredImage());
+    QCOMPARE(bench.model.core().patrn, &bench.wb.modelImage());
+    QCOMPARE(bench.wb.measuredImage().at(400, 300), float(1 + (400 + 600) % 50));
+
+    Image handed(400, 300);
+    handed.at(10, 20) = 1234;
+    bench.wb.setModelImage(handed);
+    QCOMPARE(bench.model.core().patrn->at(10, 20), 1234.0f);
+    QCOMPARE(bench.hybrid.core().patrn->at(10, 20), float(1 + (10 + 40) % 50));
+    QCOMPARE(measured.size(), 1);
+
+    // A failed load leaves the workbench's image as it was.
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             bench.hybrid.loadpatrn(bench.dir.filePath("none.asc").toStdString()));
+    QCOMPARE(measured.size(), 1);
+    QCOMPARE(bench.wb.measuredImage().at(400, 300), float(1 + (400 + 600) % 50));
   }
 
   void gridsOfDifferentSizes() {
