@@ -41,6 +41,7 @@ void ModelWindow::showModel(const Image& image, const std::string& path) {
 
 bool ModelWindow::load() {
   const std::string path = txtfil_->text().toStdString();
+  if (jobs_ != nullptr) return loadAsJob(path, false);
   const bool loaded = loadpatrn(core_, path, bench(), links_.screen);
   links_.screen.progress.refresh();
   if (!loaded) return false;

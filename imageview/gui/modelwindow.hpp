@@ -18,7 +18,9 @@ class ModelWindow : public PatternWindow, public ModelReceiver {
   // txtfil <- path; the image becomes the workbench's modelled image, shown as a load
   // would show it.
   void showModel(const Image& image, const std::string& path) override;
-  // "Load": reads txtfil; a failed read is shown and changes nothing. True when loaded.
+  // "Load": reads txtfil, as a job when a runner of long work was given (true once
+  // started); without one at once, true when loaded. A failed read is shown and changes
+  // nothing.
   bool load();
   // Shows the window in normal size, then "Load".
   bool extrload();

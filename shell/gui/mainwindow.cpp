@@ -142,6 +142,7 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
   polefigr_->setJobs(jobs_);
   redresip_->setJobs(jobs_);
   hybrid_->setJobs(jobs_);
+  model_->setJobs(jobs_);
 }
 
 void MainWindow::addImageWindows() {

@@ -553,6 +553,44 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(bench.wb.measuredImage().at(400, 300), float(1 + (400 + 600) % 50));
   }
 
+  // Through a runner, the Model window's "Load" reads on the worker and hands the image
+  // over at the end; a failed or cancelled one leaves the shown image as it was.
+  void modelLoadAsAJob() {
+    Bench now, job;
+    now.loadBoth();
+    platform::JobRunner jobs(&job.model);
+    job.model.setJobs(&jobs);
+    job.model.txtfil()->setText(QString::fromStdString(job.path));
+    QVERIFY(job.model.load());
+    QVERIFY(jobs.busy());
+    QVERIFY(!job.model.core().hasImage);
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QVERIFY(job.model.core().hasImage && job.shared.l);
+    QVERIFY(job.wb.modelImage() == now.wb.modelImage());
+    QCOMPARE(region(job.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QCOMPARE(imageScale(job.model), region(job.rec));
+
+    const Image shown = job.wb.modelImage();
+    QSignalSpy modelled(&job.benchSignals, &workbench::WorkbenchSignals::modelImageChanged);
+    job.model.txtfil()->setText(job.dir.filePath(QStringLiteral("missing.dat")));
+    QVERIFY(job.model.load());
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QCOMPARE(job.screen.dialogs.messages().size(), std::size_t{1});
+    QVERIFY(job.screen.dialogs.messages()[0].find("missing.dat") != std::string::npos);
+
+    // A wide image, so that the read is still under way when Cancel comes.
+    job.rec.detectorWidth = 4000;
+    job.model.txtfil()->setText(QString::fromStdString(writeImage(job.dir, "wide.asc", 4000, 300)));
+    QSignalSpy cancelled(&jobs, &platform::JobRunner::cancelled);
+    QVERIFY(job.model.load());
+    jobs.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(modelled.size(), 0);
+    QVERIFY(job.wb.modelImage() == shown);
+    QCOMPARE(job.screen.dialogs.messages().size(), std::size_t{1});
+  }
+
   void gridsOfDifferentSizes() {
     // The Model grid is loaded for a smaller detector; the Hybrid load then shows a region
     // that reaches beyond it.
