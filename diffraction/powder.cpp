@@ -119,7 +119,7 @@ void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
                      const RedresipLinks& links) {
   w.modimg = std::move(result.image);
   if (result.written.failed) throw *result.written.failed;
-  links.model.showModel(result.written.shown, job.path);
+  links.model.showModel(std::move(result.written.shown), job.path);
   links.shared.l = -1;
   links.picprogr.clear();
 }

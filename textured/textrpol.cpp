@@ -104,7 +104,7 @@ void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffracti
                         const diffraction::RedresipLinks& links, platform::Canvas& strip) {
   keepModel(std::move(result.model), job.options.express, w, t, polefigr);
   if (result.failed) throw *result.failed;
-  links.model.showModel(result.shown, job.path);
+  links.model.showModel(std::move(result.shown), job.path);
   links.shared.l = -1;
   strip.clear();
 }

@@ -1,5 +1,7 @@
 #include "imageview/controls/modelimage.hpp"
 
+#include <utility>
+
 #include "imageview/controls/imageload.hpp"
 
 namespace velmor::imageview {
@@ -16,9 +18,9 @@ void ModelImage::loadModel(const std::string& path) {
   extrload();
 }
 
-void ModelImage::showModel(const Image& image, const std::string& path) {
+void ModelImage::showModel(Image image, const std::string& path) {
   txtfil = path;
-  bench_.setModelImage(image);
+  bench_.setModelImage(std::move(image));
 }
 
 void ModelImage::extrload() {

@@ -23,7 +23,7 @@ class ModelImage : public ModelReceiver {
   // txtfil = path, then extrload.
   void loadModel(const std::string& path) override;
   // txtfil = path; the image becomes the workbench's modelled image.
-  void showModel(const Image& image, const std::string& path) override;
+  void showModel(Image image, const std::string& path) override;
   // Reads the text image named in txtfil; throws Error and changes nothing when it fails.
   void extrload();
 

@@ -1,6 +1,7 @@
 #include "imageview/gui/modelwindow.hpp"
 
 #include <QDir>
+#include <utility>
 
 #include "imageview/controls/imageload.hpp"
 #include "platform/twips.hpp"
@@ -30,10 +31,10 @@ void ModelWindow::loadModel(const std::string& path) {
   unzoom();
 }
 
-void ModelWindow::showModel(const Image& image, const std::string& path) {
+void ModelWindow::showModel(Image image, const std::string& path) {
   txtfil_->setText(QString::fromStdString(path));
   showWindow(true);
-  bench().setModelImage(image);
+  bench().setModelImage(std::move(image));
   links_.screen.progress.clear();
   links_.screen.progress.refresh();
   unzoom();

@@ -17,7 +17,7 @@ class ModelWindow : public PatternWindow, public ModelReceiver {
   void loadModel(const std::string& path) override;
   // txtfil <- path; the image becomes the workbench's modelled image, shown as a load
   // would show it.
-  void showModel(const Image& image, const std::string& path) override;
+  void showModel(Image image, const std::string& path) override;
   // "Load": reads txtfil, as a job when a runner of long work was given (true once
   // started); without one at once, true when loaded. A failed read is shown and changes
   // nothing.

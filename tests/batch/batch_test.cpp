@@ -109,7 +109,7 @@ struct Core {
   profile::IgnoredProfile cut1d;
   struct : imageview::ModelReceiver {
     void loadModel(const std::string&) override {}
-    void showModel(const Image&, const std::string&) override {}
+    void showModel(Image, const std::string&) override {}
   } model;
   Folder scratch;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
@@ -545,6 +546,13 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(bench.model.core().patrn->at(10, 20), 1234.0f);
     QCOMPARE(bench.hybrid.core().patrn->at(10, 20), float(1 + (10 + 40) % 50));
     QCOMPARE(measured.size(), 1);
+
+    // The diffraction calculation's hand-over moves its image in, without a copy.
+    Image written(400, 300);
+    const float* pixels = written.pixels().data();
+    bench.model.showModel(std::move(written), bench.dir.filePath("xrd3d.dat").toStdString());
+    QCOMPARE(bench.model.core().patrn->pixels().data(), pixels);
+    QCOMPARE(modelled.size(), 3);
 
     // A failed load leaves the workbench's image as it was.
     QVERIFY_THROWS_EXCEPTION(Error,
