@@ -1,8 +1,8 @@
 // Loading an image file into a window. The workbench owns the images: the measured one of
 // Hibrid and the modelled one of model. The file is read into a new image first; only a
 // complete read replaces the workbench's image, and the window that follows it shows the
-// whole image and sets ldd and configwin.l. A failed read shows its message and changes
-// nothing. The caller then shows the window and does "Un Zoom".
+// whole image and marks it loaded (ldd, configwin.l). A failed read shows its message and
+// changes nothing. The caller then shows the window and does "Un Zoom".
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@ workbench::Change imageChange(WindowKind kind);
 void setWindowImage(workbench::Workbench& bench, WindowKind kind, Image image);
 
 // What a window does when its workbench image changed: it shows that image, the whole
-// region (fullregion), and sets ldd and configwin.l.
+// region (fullregion), and marks it loaded (ldd, configwin.l).
 void imageArrived(ImageWindow& window, workbench::Workbench& bench);
 // The same for a window without Qt: imageArrived on each change of its image. Returns the
 // subscription, for Workbench::forget.
