@@ -12,7 +12,7 @@
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
 #include "imageview/binaryimage.hpp"
-#include "imageview/cuts.hpp"
+#include "imageview/controls/cuts.hpp"
 #include "imageview/integration.hpp"
 #include "imageview/painting.hpp"
 #include "imageview/render.hpp"
@@ -124,9 +124,10 @@ void ReadBinaryImage(benchmark::State& state) {
 BENCHMARK(ReadBinaryImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Integrate(benchmark::State& state) {
+  const Image image = imageview::readBinaryImage(files().binary, side, side).image;
   imageview::ImageWindow window(imageview::WindowKind::Hybrid);
-  window.patrn = imageview::readBinaryImage(files().binary, side, side).image;
-  window.ldd = -1;
+  window.patrn = &image;
+  window.hasImage = true;
   const experiment::Experiment rec = geometry();
   QuietScreen quiet;
   platform::Screen screen = quiet.screen();
@@ -149,9 +150,10 @@ void ReadAndIntegrateRows(benchmark::State& state) {
 BENCHMARK(ReadAndIntegrateRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Paint200Points(benchmark::State& state) {
+  const Image image = imageview::readBinaryImage(files().binary, side, side).image;
   imageview::ImageWindow window(imageview::WindowKind::Hybrid);
-  window.patrn = imageview::readBinaryImage(files().binary, side, side).image;
-  window.ldd = -1;
+  window.patrn = &image;
+  window.hasImage = true;
   const experiment::Experiment rec = geometry();
   PlainCanvas visible(600, 600), hidden(600, 600);
   for (auto _ : state) {

@@ -36,7 +36,7 @@ struct QuietPicker : platform::PickerRequest {
 using QuietProfile = profile::IgnoredProfile;
 struct QuietModel : imageview::ModelReceiver {
   void loadModel(const std::string&) override {}
-  void showModel(const Image&, const std::string&) override {}
+  void showModel(Image, const std::string&) override {}
 };
 
 struct Workbench {

@@ -118,7 +118,7 @@ PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progres
 void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
                      const RedresipLinks& links) {
   w.modimg = std::move(result.image);
-  links.model.showModel(result.handOver.shown, job.path);
+  links.model.showModel(std::move(result.handOver.shown), job.path);
   links.shared.l = -1;
   links.picprogr.clear();
 }

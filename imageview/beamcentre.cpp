@@ -34,12 +34,6 @@ bool RingPoints::add(float x, float y) {
   return true;
 }
 
-bool addRingPoint(RingPoints& points, float x, float y, platform::Dialogs& dialogs) {
-  if (points.add(x, y)) return true;
-  dialogs.beep();
-  return false;
-}
-
 Centre searchCentre(const RingPoints& points, float xc, float yc, int passes) {
   float cx = xc, cy = yc, s = 1.0f;
   for (int pass = 0; pass < passes; ++pass) {
@@ -63,18 +57,16 @@ Centre searchCentre(const RingPoints& points, const experiment::Instrument& inst
   return searchCentre(points, instrument.beamX, instrument.beamY, passes);
 }
 
-bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::Dialogs& dialogs) {
-  if (points.nring <= 2) {
-    dialogs.beep();
-    return false;
-  }
-  const Centre c = searchCentre(points, rec);
-  rec.beamX = c.x;
-  rec.beamY = c.y;
+std::optional<Centre> findBeamCentre(const RingPoints& points,
+                                     const experiment::Instrument& instrument) {
+  if (points.nring <= 2) return std::nullopt;
+  return searchCentre(points, instrument);
+}
+
+void forgetRingPoints(RingPoints& points) {
   points.xring.fill(-1.0f);
   points.yring.fill(-1.0f);
   points.nring = 0;
-  return true;
 }
 
 void drawrings(const RingPoints& points, platform::Canvas& image) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "experiment/experiment.hpp"
 #include "platform/canvas.hpp"
-#include "platform/dialogs.hpp"
 
 namespace velmor::imageview {
 
@@ -22,9 +22,6 @@ struct RingPoints {
   bool add(float x, float y);
 };
 
-// Stores a ring point; a 51st point beeps and is not stored. True when stored.
-bool addRingPoint(RingPoints& points, float x, float y, platform::Dialogs& dialogs);
-
 // The centre found from the stored points (nring >= 1) by `passes` spiral passes from
 // (xc, yc), each with a step 2/3 of the one before.
 struct Centre {
@@ -35,10 +32,11 @@ Centre searchCentre(const RingPoints& points, float xc, float yc, int passes = 1
 Centre searchCentre(const RingPoints& points, const experiment::Instrument& instrument,
                     int passes = 100);
 
-// "Calc Beam Center": with 3 or more points, moves the record's centre to the one found,
-// forgets the points (slots -1) and returns true; with fewer, beeps, keeps the points and
-// returns false. The window then draws the crosses and marks.
-bool calcBeamCentre(RingPoints& points, experiment::Experiment& rec, platform::Dialogs& dialogs);
+// "Calc Beam Center": the centre found from 3 or more points, none from fewer.
+std::optional<Centre> findBeamCentre(const RingPoints& points,
+                                     const experiment::Instrument& instrument);
+// The points forgotten after a search: every slot -1, none stored.
+void forgetRingPoints(RingPoints& points);
 
 // Crosses of half-length 20 in colour 11 at the stored points (drawrings).
 void drawrings(const RingPoints& points, platform::Canvas& image);

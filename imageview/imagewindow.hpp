@@ -1,6 +1,6 @@
 // The state of one image window, Hibrid (the experimental image) or model (the modelled
-// image): its grid, whether it holds an image, its painting figures and its cuts. The
-// two windows differ in a few rules and spellings, chosen by `kind`.
+// image): the grid it shows, whether it holds an image, its painting figures and its cuts.
+// The two windows differ in a few rules and spellings, chosen by `kind`.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +12,18 @@
 
 namespace velmor::imageview {
 
+inline const Image noImage;
+
 enum class WindowKind { Hybrid, Model };
 
 struct ImageWindow {
   explicit ImageWindow(WindowKind k) : kind(k) {}
 
   WindowKind kind;
-  Image patrn;
-  std::int16_t ldd = 0;  // -1 once an image has been loaded
+  // The grid shown, owned elsewhere: by the workbench for the windows (its measured or
+  // modelled image), by the caller for tests and benchmarks. Never null.
+  const Image* patrn = &noImage;
+  bool hasImage = false;  // ldd: set once an image has been loaded
 
   // Painting, recomputed at every painting.
   int stp = 1;             // block size, pixels

@@ -15,8 +15,8 @@ class ModelReceiver {
   // Sets txtfil to path, then extrload. Throws velmor::Error when the file cannot be read.
   virtual void loadModel(const std::string& path) = 0;
   // Sets txtfil to path, where the image was just written, and shows the image as extrload
-  // would have read it back.
-  virtual void showModel(const Image& image, const std::string& path) = 0;
+  // would have read it back; the image moves in, as the Model window's image.
+  virtual void showModel(Image image, const std::string& path) = 0;
 };
 
 }  // namespace velmor::imageview

@@ -60,7 +60,7 @@ PaintRange sampleRange(const Image& grid, const experiment::Experiment& rec, int
 }
 
 void scanrange(ImageWindow& window, const experiment::Experiment& rec, const PaintBars& bars) {
-  const PaintRange range = sampleRange(window.patrn, rec, window.stp, bars);
+  const PaintRange range = sampleRange(*window.patrn, rec, window.stp, bars);
   window.imin = range.imin;
   window.imax = range.imax;
 }
@@ -87,7 +87,7 @@ void brush(const ImageWindow& window, const experiment::Experiment& rec, platfor
     area->setScale(rec.xmin, rec.ymax, rec.xmax, rec.ymin);
     area->clear();
   }
-  paintBlocks(window.patrn, rec, {window.stp, window.style, window.imin, window.imax, window.kind},
+  paintBlocks(*window.patrn, rec, {window.stp, window.style, window.imin, window.imax, window.kind},
               hidden, bars);
   paintpict(rec, visible, hidden);
 }

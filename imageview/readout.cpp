@@ -33,9 +33,9 @@ Readout readout(const ImageWindow& window, const experiment::Experiment& rec, fl
   out.azimuth = static_cast<float>(azimuth * 180.0 / velmor::pi);
   out.d = static_cast<float>(rec.wavelength / (2.0 * std::sin(twoTheta / 2.0)));
   out.twoTheta = static_cast<float>(twoTheta * 180.0 / velmor::pi);
-  if (window.ldd && rec.xmin < x && x < rec.xmax && rec.ymin < y && y < rec.ymax)
+  if (window.hasImage && rec.xmin < x && x < rec.xmax && rec.ymin < y && y < rec.ymax)
     out.intensity =
-        window.patrn.value(static_cast<long>(std::floor(x)), static_cast<long>(std::floor(y)));
+        window.patrn->value(static_cast<long>(std::floor(x)), static_cast<long>(std::floor(y)));
   return out;
 }
 

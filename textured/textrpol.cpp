@@ -100,7 +100,7 @@ void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffracti
                         TexturedState& t, texture::PoleFigure& polefigr,
                         const diffraction::RedresipLinks& links, platform::Canvas& strip) {
   keepModel(std::move(result.model), job.options.express, w, t, polefigr);
-  links.model.showModel(result.handOver.shown, job.path);
+  links.model.showModel(std::move(result.handOver.shown), job.path);
   links.shared.l = -1;
   strip.clear();
 }

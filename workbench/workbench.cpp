@@ -1,7 +1,9 @@
 #include "workbench/workbench.hpp"
 
 #include <algorithm>
+#include <utility>
 
+#include "common/numbers.hpp"
 #include "experiment/configfile.hpp"
 
 namespace velmor::workbench {
@@ -31,7 +33,19 @@ void Workbench::saveConfiguration(const std::string& path) const {
 void Workbench::setBeamCentre(float x, float y) {
   state_.rec.beamX = x;
   state_.rec.beamY = y;
+  state_.config.txtxc = leadingBlankText(x);
+  state_.config.txtyc = leadingBlankText(y);
   notify(Change::Instrument);
+}
+
+void Workbench::setMeasuredImage(Image image) {
+  measured_ = std::move(image);
+  notify(Change::MeasuredImage);
+}
+
+void Workbench::setModelImage(Image image) {
+  model_ = std::move(image);
+  notify(Change::ModelImage);
 }
 
 std::size_t Workbench::observe(Observer observer) {

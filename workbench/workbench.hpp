@@ -1,6 +1,8 @@
 // The workbench model: the state the windows and the batch command share, without Qt. It
 // owns the experiment (the instrument apart from the view state), the configuration
-// window's settings and texts, and the textured model's pole densities and profiles.
+// window's settings and texts, the textured model's pole densities and profiles, and the
+// detector images: the measured one of the Hybrid window and the modelled one of the Model
+// window.
 // The instrument changes only through it, and whoever shows it observes the changes:
 // windows through the Qt adapter (workbench/qt), tests through observe().
 #pragma once
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/image.hpp"
 #include "experiment/applyconfig.hpp"
 #include "experiment/experiment.hpp"
 #include "textured/textrpol.hpp"
@@ -17,8 +20,10 @@
 namespace velmor::workbench {
 
 enum class Change {
-  Instrument,   // detector, distance, beam centre or wavelength
-  PoleDensity,  // the textured model's pole densities, after "All PF and XRD"
+  Instrument,     // detector, distance, beam centre or wavelength
+  PoleDensity,    // the textured model's pole densities, after "All PF and XRD"
+  MeasuredImage,  // the image loaded into the Hybrid window
+  ModelImage,     // the modelled image the Model window shows
 };
 
 class Workbench {
@@ -47,8 +52,15 @@ class Workbench {
   // nothing changed. cnfgsave writes the instrument last applied.
   void loadConfiguration(const std::string& path);
   void saveConfiguration(const std::string& path) const;
-  // The direct-beam centre, pixels (a click on the image, "Calc Beam Center").
+  // The direct-beam centre, pixels (a click on the image, "Calc Beam Center"); the
+  // configuration texts X_Beam Centre and Y_Beam Centre follow.
   void setBeamCentre(float x, float y);
+
+  // The detector images, moved in: whoever shows them observes the change.
+  const Image& measuredImage() const { return measured_; }
+  void setMeasuredImage(Image image);
+  const Image& modelImage() const { return model_; }
+  void setModelImage(Image image);
 
   textured::TexturedState& texturedState() { return textured_; }
   // After the textured model has replaced its pole densities.
@@ -63,6 +75,8 @@ class Workbench {
 
   experiment::StartupState state_;
   textured::TexturedState textured_;
+  Image measured_;
+  Image model_;
   std::vector<std::pair<std::size_t, Observer>> observers_;
   std::size_t nextId_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <cmath>
+#include <utility>
 
 #include "bench/gui/guibenchmain.hpp"
 #include "imageview/gui/hybridwindow.hpp"
@@ -22,17 +23,14 @@ namespace {
 struct Workbench {
   Workbench() {
     rec.pixelsPerMm = 6.6666665f, rec.detectorDistance = 123.8f, rec.wavelength = 0.97354f;
-    for (imageview::PatternWindow* w : {static_cast<imageview::PatternWindow*>(&hybrid),
-                                        static_cast<imageview::PatternWindow*>(&model)}) {
-      imageview::ImageWindow& core = w->core();
-      core.patrn = Image(2300, 2300);
-      for (int y = 1; y <= 2300; ++y)
-        for (int x = 1; x <= 2300; ++x) {
-          const double r = std::hypot(x - rec.beamX, y - rec.beamY);
-          core.patrn.at(x, y) = static_cast<float>(100 + 900 * std::pow(std::cos(r / 40), 8));
-        }
-      core.ldd = -1;
-    }
+    Image image(2300, 2300);
+    for (int y = 1; y <= 2300; ++y)
+      for (int x = 1; x <= 2300; ++x) {
+        const double r = std::hypot(x - rec.beamX, y - rec.beamY);
+        image.at(x, y) = static_cast<float>(100 + 900 * std::pow(std::cos(r / 40), 8));
+      }
+    bench.setModelImage(image);
+    bench.setMeasuredImage(std::move(image));
     area.resize(1600, 1000);
     QMdiSubWindow* h = area.addSubWindow(&hybrid);
     QMdiSubWindow* m = area.addSubWindow(&model);
@@ -50,8 +48,7 @@ struct Workbench {
   }
 
   imageview::ImageLinks links() {
-    return {rec, shared, screen.screen(), cut1d, [this](float a) { cut1d.arrays().angmax = a; },
-            {}};
+    return {benchSignals, screen.screen(), cut1d, [this](float a) { cut1d.arrays().angmax = a; }};
   }
 
   // A pointer move over the Hybrid image at image pixel (x, y), no button held.
@@ -63,8 +60,9 @@ struct Workbench {
     QCoreApplication::sendEvent(image, &event);
   }
 
-  experiment::Experiment rec;
-  experiment::SharedSettings shared;
+  workbench::Workbench bench{"/data"};
+  workbench::WorkbenchSignals benchSignals{bench};
+  experiment::Experiment& rec = bench.record();
   platform::ScriptedScreen screen;
   QMdiArea area;
   profile::Cut1dWindow cut1d;

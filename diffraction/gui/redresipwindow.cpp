@@ -36,7 +36,7 @@ class NoModelWindow : public imageview::ModelReceiver {
   void loadModel(const std::string& path) override {
     throw Error("The Model window is not open to show the image", path);
   }
-  void showModel(const Image&, const std::string& path) override { loadModel(path); }
+  void showModel(Image, const std::string& path) override { loadModel(path); }
 };
 
 NoModelWindow noModelWindow;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/numbers.hpp"
-#include "imageview/cuts.hpp"
-#include "imageview/imageload.hpp"
+#include "imageview/controls/cuts.hpp"
+#include "imageview/controls/imageload.hpp"
 #include "imageview/readout.hpp"
 #include "platform/twips.hpp"
 
@@ -97,64 +97,25 @@ void HybridWindow::syncFrame() {
   if (frame_.shown) frbeam_->raise();
 }
 
-void HybridWindow::centreChanged() {
-  if (links_.setCentreTexts)
-    links_.setCentreTexts(leadingBlankText(links_.rec.beamX), leadingBlankText(links_.rec.beamY));
-}
-
 void HybridWindow::loadpatrn(const std::string& path) {
-  loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
+  loadTextImage(core_, path, bench(), links_.screen);
   links_.screen.progress.refresh();  // the load cleared the strip
   showWindow(false);
   unzoom();
 }
 
 void HybridWindow::loadbin(const std::string& path) {
-  loadBinaryImage(core_, path, links_.rec, links_.shared, links_.screen);
+  loadBinaryImage(core_, path, bench(), links_.screen);
   links_.screen.progress.refresh();
   showWindow(false);
   unzoom();
 }
 
-void HybridWindow::setJobs(platform::JobRunner* jobs) {
-  jobs_ = jobs;
-  connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
-    if (!loading_) return;
-    links_.screen.progress.clear();
-    links_.screen.progress.refresh();
-    links_.screen.dialogs.message(message.toStdString());
-  });
-  connect(jobs, &platform::JobRunner::finished, this, [this] { loading_ = false; });
-}
-
-bool HybridWindow::loadAsJob(const std::string& path, bool binary, std::function<void()> shown) {
-  if (jobs_ == nullptr || jobs_->busy()) return false;
-  const experiment::Instrument instrument = links_.rec;
-  auto display = std::make_shared<LoadDisplay>(links_.screen);
-  loading_ = true;
-  jobs_->start(
-      [this, path, binary, instrument, shown](const Progress& progress) {
-        auto loaded =
-            std::make_shared<LoadedImage>(readImageFile(path, binary, instrument, progress));
-        return platform::JobRunner::Commit([this, loaded, shown] {
-          loading_ = false;
-          keepLoadedImage(core_, std::move(*loaded), links_.rec, links_.shared, links_.screen);
-          links_.screen.progress.refresh();
-          showWindow(false);
-          unzoom();
-          if (shown) shown();
-        });
-      },
-      {}, [display](const ProgressStep& step) { display->show(step); });
-  return true;
-}
-
 void HybridWindow::beamcentr() {
-  const bool centre = frame_.clkmode == "p1", ring = frame_.clkmode == "pm";
-  const bool changed = imageview::beamcentr(frame_, links_.rec, pointer_.xmouse, pointer_.ymouse,
+  const bool ring = frame_.clkmode == "pm";
+  const bool changed = imageview::beamcentr(frame_, bench(), pointer_.xmouse, pointer_.ymouse,
                                             links_.screen.dialogs);
   syncFrame();
-  if (centre) centreChanged();
   if (ring && changed) {
     drawrings(frame_.points, image_->canvas());
     image_->canvas().refresh();
@@ -165,9 +126,8 @@ void HybridWindow::calcBeamCenter() {
   // The crosses mark the points the search used, which it forgets.
   const RingPoints used = frame_.points;
   platform::Canvas& canvas = image_->canvas();
-  if (imageview::calcBeamCenter(frame_, links_.rec, links_.screen.dialogs)) {
-    drawCentre(links_.rec.beamX, links_.rec.beamY, canvas);
-    centreChanged();
+  if (imageview::calcBeamCenter(frame_, bench(), links_.screen.dialogs)) {
+    drawCentre(rec().beamX, rec().beamY, canvas);
     drawrings(used, canvas);
   }
   syncFrame();
@@ -176,15 +136,15 @@ void HybridWindow::calcBeamCenter() {
 }
 
 void HybridWindow::integrate(bool lin) {
-  if (jobs_ == nullptr || !core_.ldd) {
-    imageview::integrate(core_, links_.rec, lin, links_.cut1d, links_.screen);
+  if (jobs_ == nullptr || !core_.hasImage) {
+    imageview::integrate(core_, rec(), lin, links_.cut1d, links_.screen);
     links_.screen.progress.refresh();  // the integration cleared the strip
     return;
   }
   if (jobs_->busy()) return;
   // The worker sums a copy: the window's image and centre may change while it runs.
-  auto image = std::make_shared<const Image>(core_.patrn);
-  const experiment::Instrument instrument = links_.rec;
+  auto image = std::make_shared<const Image>(*core_.patrn);
+  const experiment::Instrument instrument = bench().instrument();
   auto display = std::make_shared<IntegrationDisplay>(links_.screen);
   jobs_->start(
       [this, image, instrument, lin](const Progress& progress) -> platform::JobRunner::Commit {
@@ -208,7 +168,7 @@ void HybridWindow::imageClicked() {
 void HybridWindow::afterPointer(float x, float y) {
   txtxp_->setText(qtext(leadingBlankText(x)));
   txtyp_->setText(qtext(leadingBlankText(y)));
-  const Readout r = readout(core_, links_.rec, x, y);
+  const Readout r = readout(core_, rec(), x, y);
   if (!readoutFits(piccut_->canvas())) {
     if (links_.setAngmax) links_.setAngmax(r.twoTheta);
     return;

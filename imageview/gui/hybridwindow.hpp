@@ -5,12 +5,10 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <functional>
 #include <string>
 
-#include "imageview/beamframe.hpp"
+#include "imageview/controls/beamframe.hpp"
 #include "imageview/gui/patternwindow.hpp"
-#include "platform/qt/jobrunner.hpp"
 #include "shell/windowlinks.hpp"
 
 namespace velmor::imageview {
@@ -29,11 +27,6 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   void beamcentr();
   // "Integrate" (lin true) and "Integrate / Rad"; with a runner of long work, as a job.
   void integrate(bool lin);
-  void setJobs(platform::JobRunner* jobs);
-  // The load as a job when a runner was given (false, nothing started, without one): the
-  // image read on the worker, swapped in and shown at the end, then `shown`. A failed read
-  // shows its message and changes nothing.
-  bool loadAsJob(const std::string& path, bool binary, std::function<void()> shown);
 
   const BeamFrame& beamFrame() const { return frame_; }
   platform::CanvasWidget* piccut() const { return piccut_; }
@@ -51,7 +44,6 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   void showFrame(bool shown);
   // Labeldoing and the frame as the core's frame state says.
   void syncFrame();
-  void centreChanged();
   void calcBeamCenter();
 
   BeamFrame frame_;
@@ -63,8 +55,6 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   QLineEdit* txtxp_;
   QLineEdit* txtyp_;
   QLabel* labeldoing_;
-  platform::JobRunner* jobs_ = nullptr;
-  bool loading_ = false;  // a load of this window is the running job
 };
 
 }  // namespace velmor::imageview

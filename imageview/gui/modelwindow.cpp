@@ -1,9 +1,9 @@
 #include "imageview/gui/modelwindow.hpp"
 
 #include <QDir>
+#include <utility>
 
-#include "imageview/imageload.hpp"
-#include "imageview/modelimage.hpp"
+#include "imageview/controls/imageload.hpp"
 #include "platform/twips.hpp"
 
 namespace velmor::imageview {
@@ -26,23 +26,24 @@ ModelWindow::ModelWindow(const ImageLinks& links, QWidget* parent)
 void ModelWindow::loadModel(const std::string& path) {
   txtfil_->setText(QString::fromStdString(path));
   showWindow(true);
-  loadTextImage(core_, path, links_.rec, links_.shared, links_.screen);
+  loadTextImage(core_, path, bench(), links_.screen);
   links_.screen.progress.refresh();  // the load cleared the strip
   unzoom();
 }
 
-void ModelWindow::showModel(const Image& image, const std::string& path) {
+void ModelWindow::showModel(Image image, const std::string& path) {
   txtfil_->setText(QString::fromStdString(path));
   showWindow(true);
-  takeModel(core_, image, links_.rec, links_.shared);
+  bench().setModelImage(std::move(image));
   links_.screen.progress.clear();
   links_.screen.progress.refresh();
   unzoom();
 }
 
 bool ModelWindow::load() {
-  const bool loaded =
-      loadpatrn(core_, txtfil_->text().toStdString(), links_.rec, links_.shared, links_.screen);
+  const std::string path = txtfil_->text().toStdString();
+  if (jobs_ != nullptr) return loadAsJob(path, false);
+  const bool loaded = loadpatrn(core_, path, bench(), links_.screen);
   links_.screen.progress.refresh();
   if (!loaded) return false;
   showWindow(false);
@@ -53,10 +54,6 @@ bool ModelWindow::load() {
 bool ModelWindow::extrload() {
   showWindow(true);
   return load();
-}
-
-void ModelWindow::rdm() {
-  imageview::rdm(core_, links_.rec);
 }
 
 }  // namespace velmor::imageview

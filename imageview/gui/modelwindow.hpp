@@ -1,5 +1,5 @@
-// The Model window model ("Model XRD"): the modelled image, read from the file named in
-// txtfil. The diffraction calculation hands its written image over through ModelReceiver.
+// The Model window model ("Model XRD"): the workbench's modelled image, read from the file
+// named in txtfil or handed over by the diffraction calculation through ModelReceiver.
 #pragma once
 
 #include "imageview/gui/patternwindow.hpp"
@@ -15,14 +15,15 @@ class ModelWindow : public PatternWindow, public ModelReceiver {
 
   // txtfil <- path, then extrload; throws velmor::Error and changes nothing on a failed read.
   void loadModel(const std::string& path) override;
-  // txtfil <- path; the image goes into the grid as a load would put it there.
-  void showModel(const Image& image, const std::string& path) override;
-  // "Load": reads txtfil; a failed read is shown and changes nothing. True when loaded.
+  // txtfil <- path; the image becomes the workbench's modelled image, shown as a load
+  // would show it.
+  void showModel(Image image, const std::string& path) override;
+  // "Load": reads txtfil, as a job when a runner of long work was given (true once
+  // started); without one at once, true when loaded. A failed read is shown and changes
+  // nothing.
   bool load();
   // Shows the window in normal size, then "Load".
   bool extrload();
-  // A zero grid of the detector's size.
-  void rdm();
 
   QLineEdit* txtfil() const { return txtfil_; }
 

@@ -4,9 +4,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <memory>
+#include <utility>
 
 #include "common/numbers.hpp"
-#include "imageview/cuts.hpp"
+#include "imageview/controls/cuts.hpp"
+#include "imageview/controls/imageload.hpp"
 #include "imageview/imagegrid.hpp"
 #include "imageview/painting.hpp"
 #include "platform/twips.hpp"
@@ -30,6 +33,12 @@ QSize PatternWindow::smallestSize() {
 PatternWindow::PatternWindow(WindowKind kind, const ImageLinks& links, QWidget* parent)
     : QWidget(parent), links_(links), core_(kind) {
   const bool hybrid = kind == WindowKind::Hybrid;
+  // The window follows its workbench image: the measured one or the modelled one.
+  core_.patrn = &windowImage(bench(), kind);
+  connect(&links_.bench,
+          hybrid ? &workbench::WorkbenchSignals::measuredImageChanged
+                 : &workbench::WorkbenchSignals::modelImageChanged,
+          this, [this] { imageArrived(core_, bench()); });
   setMouseTracking(true);
   resize(smallestSize());
 
@@ -137,8 +146,8 @@ void PatternWindow::progbars(double bar1, double bar2) {
 }
 
 void PatternWindow::paint() {
-  if (!core_.ldd) return;
-  paintSettings(core_, links_.rec, points_->text().toStdString(), style_->text().toStdString());
+  if (!core_.hasImage) return;
+  paintSettings(core_, rec(), points_->text().toStdString(), style_->text().toStdString());
   step_->setText(QString::fromStdString(leadingBlankText(static_cast<float>(core_.stp))));
   frpaint_->show();
   frpaint_->raise();
@@ -148,25 +157,25 @@ void PatternWindow::paint() {
   rampLabel_->setText(QString::fromStdString(labels.ramp));
   scaleLabel_->setText(QString::fromStdString(labels.scale));
   showLabels(labels);
-  scanrange(core_, links_.rec, [this](double b1, double b2) { progbars(b1, b2); });
+  scanrange(core_, rec(), [this](double b1, double b2) { progbars(b1, b2); });
   brush();
   frpaint_->hide();
 }
 
 void PatternWindow::brush() {
-  imageview::brush(core_, links_.rec, image_->canvas(), hidden_->canvas(),
+  imageview::brush(core_, rec(), image_->canvas(), hidden_->canvas(),
                    [this](double b1, double b2) { progbars(b1, b2); });
   image_->canvas().refresh();
 }
 
 void PatternWindow::paintpict() {
-  imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+  imageview::paintpict(rec(), image_->canvas(), hidden_->canvas());
   image_->canvas().refresh();
 }
 
 void PatternWindow::relayout() {
   QMdiSubWindow* sub = subWindow();
-  if (!core_.ldd || (sub != nullptr && sub->isMinimized())) return;
+  if (!core_.hasImage || (sub != nullptr && sub->isMinimized())) return;
   QWidget* outer = sub != nullptr ? static_cast<QWidget*>(sub) : this;
   const QSize wanted = outer->size().expandedTo(smallestSize());
   if (wanted != outer->size()) {
@@ -175,7 +184,7 @@ void PatternWindow::relayout() {
     if (sub != nullptr && sub->isVisible()) return;
   }
   const WindowLayout layout =
-      windowLayout(platform::twips(wanted.width()), platform::twips(wanted.height()), links_.rec);
+      windowLayout(platform::twips(wanted.width()), platform::twips(wanted.height()), rec());
   const QRect rect = pixelRect(layout.image);
   image_->setGeometry(rect);
   // Hidden widgets get their resize events late; the pictures take their size now.
@@ -187,18 +196,18 @@ void PatternWindow::relayout() {
 }
 
 void PatternWindow::unzoom() {
-  fullregion(links_.rec);
+  fullregion(rec());
   relayout();
   if (partner_ != nullptr) partner_->extnzoom();
 }
 
 void PatternWindow::extnzoom() {
-  fullregion(links_.rec);
+  fullregion(rec());
   relayout();
 }
 
 void PatternWindow::zoomPrev() {
-  if (!zoomprev(links_.rec)) return;
+  if (!zoomprev(rec())) return;
   relayout();
   if (partner_ != nullptr) partner_->dualzoomprev();
 }
@@ -208,17 +217,17 @@ void PatternWindow::dualzoom() {
 }
 
 void PatternWindow::dualzoomprev() {
-  if (hasPrevious(links_.rec)) relayout();
+  if (hasPrevious(rec())) relayout();
 }
 
 void PatternWindow::linperf(float x, float y) {
   paintpict();
-  imageview::linperf(core_, links_.rec, x, y, links_.cut1d, &image_->canvas());
+  imageview::linperf(core_, rec(), x, y, links_.cut1d, &image_->canvas());
 }
 
 void PatternWindow::arcperf(float x, float y) {
   paintpict();
-  imageview::arcperf(core_, links_.rec, x, y, links_.cut1d, &image_->canvas());
+  imageview::arcperf(core_, rec(), x, y, links_.cut1d, &image_->canvas());
 }
 
 void PatternWindow::pointer(float x, float y, int buttons) {
@@ -226,17 +235,17 @@ void PatternWindow::pointer(float x, float y, int buttons) {
     case PointerStep::Press:
       break;
     case PointerStep::Drag:
-      imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+      imageview::paintpict(rec(), image_->canvas(), hidden_->canvas());
       drawRubberBand(image_->canvas(), pointer_.xanch, pointer_.yanch, x, y);
       break;
     case PointerStep::Release:
       if (wideEnough(pointer_, x, y)) {
-        zoomto(links_.rec, x, y, pointer_.xanch, pointer_.yanch);
+        zoomto(rec(), x, y, pointer_.xanch, pointer_.yanch);
         relayout();
         if (partner_ != nullptr) partner_->dualzoom();
       } else {
         links_.screen.dialogs.beep();
-        imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+        imageview::paintpict(rec(), image_->canvas(), hidden_->canvas());
       }
       break;
     case PointerStep::Hover:
@@ -252,21 +261,21 @@ void PatternWindow::pointer(float x, float y, int buttons) {
 void PatternWindow::cutUnderPointer(float x, float y) {
   if (!cutsFollow() || !(core_.radcut || core_.arccut)) return;
   // The copy erases the path of the cut before.
-  imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
-  followPointer(core_, links_.rec, x, y, links_.cut1d, &image_->canvas());
+  imageview::paintpict(rec(), image_->canvas(), hidden_->canvas());
+  followPointer(core_, rec(), x, y, links_.cut1d, &image_->canvas());
 }
 
 void PatternWindow::crossother(float x, float y) {
-  if (!core_.ldd) return;
-  imageview::paintpict(links_.rec, image_->canvas(), hidden_->canvas());
+  if (!core_.hasImage) return;
+  imageview::paintpict(rec(), image_->canvas(), hidden_->canvas());
   drawDoubleCross(image_->canvas(), x, y);
   image_->canvas().refresh();
 }
 
 void PatternWindow::offImage() {
   clearStrip();
-  if (core_.ldd) paintpict();
-  if (partner_ != nullptr && partner_->core_.ldd) partner_->paintpict();
+  if (core_.hasImage) paintpict();
+  if (partner_ != nullptr && partner_->core_.hasImage) partner_->paintpict();
 }
 
 void PatternWindow::imageClicked() {
@@ -296,6 +305,39 @@ bool PatternWindow::eventFilter(QObject* watched, QEvent* event) {
     relayout();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void PatternWindow::setJobs(platform::JobRunner* jobs) {
+  jobs_ = jobs;
+  connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
+    if (!loading_) return;
+    links_.screen.progress.clear();
+    links_.screen.progress.refresh();
+    links_.screen.dialogs.message(message.toStdString());
+  });
+  connect(jobs, &platform::JobRunner::finished, this, [this] { loading_ = false; });
+}
+
+bool PatternWindow::loadAsJob(const std::string& path, bool binary, std::function<void()> shown) {
+  if (jobs_ == nullptr || jobs_->busy()) return false;
+  const experiment::Instrument instrument = bench().instrument();
+  auto display = std::make_shared<LoadDisplay>(links_.screen);
+  loading_ = true;
+  jobs_->start(
+      [this, path, binary, instrument, shown](const Progress& progress) {
+        auto loaded =
+            std::make_shared<LoadedImage>(readImageFile(path, binary, instrument, progress));
+        return platform::JobRunner::Commit([this, loaded, shown] {
+          loading_ = false;
+          keepLoadedImage(core_, std::move(*loaded), bench(), links_.screen);
+          links_.screen.progress.refresh();
+          showWindow(false);
+          unzoom();
+          if (shown) shown();
+        });
+      },
+      {}, [display](const ProgressStep& step) { display->show(step); });
+  return true;
 }
 
 }  // namespace velmor::imageview

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "imageview/colourstyles.hpp"
 #include "imageview/gui/imagelinks.hpp"
@@ -16,6 +18,7 @@
 #include "imageview/navigation.hpp"
 #include "imageview/windowlayout.hpp"
 #include "platform/qt/canvaswidget.hpp"
+#include "platform/qt/jobrunner.hpp"
 
 class QMdiSubWindow;
 
@@ -60,6 +63,13 @@ class PatternWindow : public QWidget {
   // The pointer went off the image: overlays vanish from both windows.
   void offImage();
 
+  // The runner of long work: the loads and the Hybrid window's integration run as its jobs.
+  void setJobs(platform::JobRunner* jobs);
+  // A load as a job when a runner was given (false, nothing started, without one): the
+  // image read on the worker, handed to the workbench on the UI thread and shown, then
+  // `shown`. A failed read shows its message and a cancelled one changes nothing.
+  bool loadAsJob(const std::string& path, bool binary, std::function<void()> shown = {});
+
   // The window's smallest size, 4000 x 4000 twips.
   static QSize smallestSize();
 
@@ -75,6 +85,9 @@ class PatternWindow : public QWidget {
   virtual void placeStrip(const TwipsRect&) {}
   virtual void clearStrip() {}
   virtual void showLabels(const StyleLabels&) {}
+
+  workbench::Workbench& bench() const { return links_.bench.bench(); }
+  experiment::Experiment& rec() const { return bench().record(); }
 
   // Shows the window's sub-window, restored to normal size when `restore`.
   void showWindow(bool restore);
@@ -94,6 +107,7 @@ class PatternWindow : public QWidget {
   QLineEdit* style_;
   QLineEdit* points_;
   QLineEdit* step_;
+  platform::JobRunner* jobs_ = nullptr;
 
  private:
   void buildPaintFrame();
@@ -106,6 +120,7 @@ class PatternWindow : public QWidget {
   QLabel* numberLabel_;
   QLabel* rampLabel_;
   QLabel* scaleLabel_;
+  bool loading_ = false;  // a load of this window is the running job
 };
 
 }  // namespace velmor::imageview

@@ -142,19 +142,12 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
   polefigr_->setJobs(jobs_);
   redresip_->setJobs(jobs_);
   hybrid_->setJobs(jobs_);
+  model_->setJobs(jobs_);
 }
 
 void MainWindow::addImageWindows() {
-  const imageview::ImageLinks links{bench_.record(),
-                                    bench_.settings(),
-                                    screen(),
-                                    *cut1d_,
-                                    [this](float degrees) { cut1d_->arrays().angmax = degrees; },
-                                    [this](const std::string& xc, const std::string& yc) {
-                                      bench_.configTexts().txtxc = xc;
-                                      bench_.configTexts().txtyc = yc;
-                                      config_->refreshFields();
-                                    }};
+  const imageview::ImageLinks links{*benchSignals_, screen(), *cut1d_,
+                                    [this](float degrees) { cut1d_->arrays().angmax = degrees; }};
   hybrid_ = new imageview::HybridWindow(links);
   model_ = new imageview::ModelWindow(links);
   hybrid_->setPartner(model_);

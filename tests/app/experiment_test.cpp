@@ -46,9 +46,9 @@ class ExperimentFlow : public QObject {
     bench.loadImage(writeSample(bench.folder));
     QVERIFY(w.child("Hibrid")->isVisible() && !w.child("Hibrid")->isMinimized());
     auto& hybrid = *w.hybrid();
-    QCOMPARE(hybrid.core().ldd, -1);
-    QCOMPARE(hybrid.core().patrn.value(1, 1), 0.0f);  // outside the active disc
-    QVERIFY(hybrid.core().patrn.value(100, 100) > 0);
+    QVERIFY(hybrid.core().hasImage);
+    QCOMPARE(hybrid.core().patrn->value(1, 1), 0.0f);  // outside the active disc
+    QVERIFY(hybrid.core().patrn->value(100, 100) > 0);
     QVERIFY(colours(hybrid.image()).size() > 10);
 
     // The powder pattern of the start-up crystal: the model profile, and on Yes the ring
@@ -59,7 +59,7 @@ class ExperimentFlow : public QObject {
     answers.then(QMessageBox::Yes);
     press(w.redresip(), "cmdpowdr");
     QCOMPARE(answers.asked(), QStringList{QStringLiteral("2D Detector Model ?")});
-    QCOMPARE(w.model()->core().ldd, -1);
+    QVERIFY(w.model()->core().hasImage);
 
     // Three points on the 1 1 1 ring of the sample (centre 101.3, 98.6); the search starts
     // from the configured centre 100, 100.

@@ -54,7 +54,7 @@ class PowderFlow : public QObject {
     const QStringList image = fileLines(bench.dataFile("xrd3d.dat"));
     QCOMPARE(image.size(), 6 + detector * detector);
     QCOMPARE(w.model()->txtfil()->text(), bench.dataFile("xrd3d.dat"));
-    const auto& grid = w.model()->core().patrn;
+    const auto& grid = *w.model()->core().patrn;
     const double r = 123.8 * std::tan(first * M_PI / 180) * detector / 345.0;
     const float onRing = grid.value(100, std::lround(100 + r));
     QVERIFY(onRing > 5 * grid.value(100, std::lround(100 + r) + 4));

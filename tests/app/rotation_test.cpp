@@ -48,7 +48,7 @@ class RotationFlow : public QObject {
     QVERIFY2(laueSpots > 0, qPrintable(QString::number(laueSpots)));
     QCOMPARE(fileLines(image).size(), 6 + detector * detector);
     QCOMPARE(w.model()->txtfil()->text(), image);
-    const auto& grid = w.model()->core().patrn;
+    const auto& grid = *w.model()->core().patrn;
     float brightest = 0;
     for (int y = 1; y <= detector; ++y)
       for (int x = 1; x <= detector; ++x) brightest = std::max(brightest, grid.value(x, y));
@@ -67,7 +67,7 @@ class RotationFlow : public QObject {
     QCOMPARE(run.asked().size(), 1);
     QVERIFY(run.asked()[0].startsWith(QStringLiteral("total of points = ")));
     QVERIFY(spotRecords(fileLines(spots)) > laueSpots);
-    QCOMPARE(w.model()->core().patrn.value(1, 1), grid.value(1, 1));
+    QCOMPARE(w.model()->core().patrn->value(1, 1), grid.value(1, 1));
 
     // Again, answered Yes: the rotation's spots become the model image.
     // While it turns, the other windows' calculations and loads wait.

@@ -70,7 +70,7 @@ class TexturedModelFlow : public QObject {
       QCOMPARE(w.shared().l, -1);
 
       // The rings lie where Bragg's law puts them: brighter than halfway between them.
-      const auto& grid = w.model()->core().patrn;
+      const auto& grid = *w.model()->core().patrn;
       const double between = ringMean(grid, (r111 + r200) / 2);
       QVERIFY2(ringMean(grid, r111) > 3 * between, "the 1 1 1 ring");
       QVERIFY2(ringMean(grid, r200) > 3 * between, "the 2 0 0 ring");

@@ -25,8 +25,8 @@
 #include "diffraction/powder.hpp"
 #include "experiment/configfile.hpp"
 #include "imageview/beamcentre.hpp"
-#include "imageview/cuts.hpp"
-#include "imageview/imageload.hpp"
+#include "imageview/imagefile.hpp"
+#include "imageview/integration.hpp"
 #include "imageview/ringangle.hpp"
 #include "imageview/textimage.hpp"
 #include "platform/scripted/scripted.hpp"
@@ -109,7 +109,7 @@ struct Core {
   profile::IgnoredProfile cut1d;
   struct : imageview::ModelReceiver {
     void loadModel(const std::string&) override {}
-    void showModel(const Image&, const std::string&) override {}
+    void showModel(Image, const std::string&) override {}
   } model;
   Folder scratch;
 
@@ -281,14 +281,11 @@ TEST(BatchIntegrate, RingSumsOfTextAndBinaryImages) {
   // The same pixels as a binary image: 16-bit big-endian, whole counts.
   experiment::StartupState s = experiment::startUp(dataFolder);
   experiment::cnfgload(config, s.config, s.rec);
-  platform::ScriptedScreen screen;
-  imageview::ImageWindow text(imageview::WindowKind::Hybrid);
-  platform::Screen scr = screen.screen();
-  imageview::loadTextImage(text, f.image, s.rec, s.shared, scr);
+  const Image text = imageview::readImageFile(f.image, false, s.rec).image;
   std::string bytes;
   for (int y = 1; y <= 120; ++y)
     for (int x = 1; x <= 120; ++x) {
-      const int v = std::min(nearestInt(text.patrn.at(x, y)), 65535);
+      const int v = std::min(nearestInt(text.at(x, y)), 65535);
       bytes += char(v / 256);
       bytes += char(v % 256);
     }
@@ -312,26 +309,17 @@ TEST(BatchIntegrate, RingSumsOfTextAndBinaryImages) {
     const Result r = velmor(args);
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
 
-    imageview::ImageWindow window(imageview::WindowKind::Hybrid);
-    platform::Screen scr = screen.screen();
-    if (c.binary) {
-      imageview::loadBinaryImage(window, f.out.file("ring.bin"), s.rec, s.shared, scr);
-    } else {
-      imageview::loadTextImage(window, f.image, s.rec, s.shared, scr);
-    }
-    struct : profile::ProfileReceiver {
-      void arnew(float) override {}
-      void arnewmod(float) override {}
-      void asng(float, float yval, float xin) override {
-        lines.push_back(generalText(float(double(xin) * 180 / M_PI)) + " " + generalText(yval));
-      }
-      void asngmod(float, float, float) override {}
-      void asngend(const std::string&) override {}
-      std::string imgpnt() const override { return {}; }
-      std::vector<std::string> lines;
-    } expected;
-    ASSERT_TRUE(imageview::integrate(window, s.rec, c.lin, expected, scr));
-    EXPECT_EQ(pointLines(readWholeFile(f.out.file("i.xy"))), expected.lines) << c.name;
+    // What the Hybrid window's integration hands to the profile window, in degrees.
+    const Image image =
+        imageview::readImageFile(c.binary ? f.out.file("ring.bin") : f.image, c.binary, s.rec)
+            .image;
+    const imageview::IntegrationProfile profile =
+        imageview::integrateRings(image, s.rec, {.perRadius = !c.lin});
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < profile.value.size(); ++i)
+      expected.push_back(generalText(float(double(profile.twoTheta[i]) * 180 / M_PI)) + " " +
+                         generalText(profile.value[i]));
+    EXPECT_EQ(pointLines(readWholeFile(f.out.file("i.xy"))), expected) << c.name;
   }
 }
 
@@ -347,22 +335,21 @@ TEST(BatchCentre, FindsTheCentreOfRingPoints) {
   // Points on a ring of radius 30 around (50, 40).
   std::string pointsText;
   imageview::RingPoints points;
-  platform::ScriptedDialogs dialogs;
   for (int deg = 0; deg < 360; deg += 45) {
     const float x = float(50 + 30 * std::cos(deg * M_PI / 180));
     const float y = float(40 + 30 * std::sin(deg * M_PI / 180));
     pointsText += generalText(x) + "," + generalText(y) + " ";
-    imageview::addRingPoint(points, numericValue(generalText(x)), numericValue(generalText(y)),
-                            dialogs);
+    points.add(numericValue(generalText(x)), numericValue(generalText(y)));
   }
   const Result r = velmor({"centre", "--config", config, "--points", pointsText});
   ASSERT_EQ(r.status, 0) << r.err;
   experiment::Experiment rec;
   rec.beamX = rec.beamY = 60.5f;
-  ASSERT_TRUE(imageview::calcBeamCentre(points, rec, dialogs));
-  EXPECT_EQ(r.out, generalText(rec.beamX) + " " + generalText(rec.beamY) + "\n");
-  EXPECT_NEAR(rec.beamX, 50, 0.1);
-  EXPECT_NEAR(rec.beamY, 40, 0.1);
+  const std::optional<imageview::Centre> found = imageview::findBeamCentre(points, rec);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(r.out, generalText(found->x) + " " + generalText(found->y) + "\n");
+  EXPECT_NEAR(found->x, 50, 0.1);
+  EXPECT_NEAR(found->y, 40, 0.1);
 }
 
 TEST(BatchErrors, StatusAndOneLineNamingTheFault) {

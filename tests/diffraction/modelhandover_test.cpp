@@ -79,7 +79,7 @@ TEST(ModelHandover, ValuesOfEveryMagnitudeReadBackAlike) {
 TEST(ModelHandover, ShowsTheImageAndClearsTheStrip) {
   struct Shown : imageview::ModelReceiver {
     void loadModel(const std::string&) override { FAIL() << "the file was read back"; }
-    void showModel(const Image& image, const std::string& path) override {
+    void showModel(Image image, const std::string& path) override {
       pixel = image.at(1, 1);
       shownPath = path;
     }

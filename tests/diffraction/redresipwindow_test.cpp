@@ -38,7 +38,7 @@ class ProfileLog : public profile::ProfileReceiver {
 class ModelLog : public imageview::ModelReceiver {
  public:
   void loadModel(const std::string& path) override { loaded.push_back(path); }
-  void showModel(const Image&, const std::string& path) override { loaded.push_back(path); }
+  void showModel(Image, const std::string& path) override { loaded.push_back(path); }
   std::vector<std::string> loaded;
 };
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,8 +125,8 @@ inline experiment::Experiment smallDetector(const std::string& symdir) {
 class ModelRecorder : public imageview::ModelReceiver {
  public:
   void loadModel(const std::string& path) override { loaded.push_back(path); }
-  void showModel(const Image& image, const std::string& path) override {
-    shown.push_back(image);
+  void showModel(Image image, const std::string& path) override {
+    shown.push_back(std::move(image));
     loaded.push_back(path);
   }
   std::vector<std::string> loaded;  // every path, read or handed over with its image

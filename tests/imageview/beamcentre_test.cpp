@@ -1,9 +1,9 @@
 #include "imageview/beamcentre.hpp"
-#include "imageview/beamframe.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/scripted/scripted.hpp"
 
@@ -12,10 +12,9 @@ namespace {
 
 RingPoints onCircle(std::initializer_list<double> degrees, double cx, double cy, double r) {
   RingPoints points;
-  platform::ScriptedDialogs dialogs;
   for (double a : degrees) {
     const double rad = a * M_PI / 180;
-    addRingPoint(points, float(cx + r * std::sin(rad)), float(cy + r * std::cos(rad)), dialogs);
+    points.add(float(cx + r * std::sin(rad)), float(cy + r * std::cos(rad)));
   }
   return points;
 }
@@ -32,16 +31,17 @@ TEST(BeamCentre, ThreePointsOnARingGiveItsCentre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RingPoints points = onCircle(c.degrees, 500, 500, 100);
-    experiment::Experiment rec;
-    rec.beamX = c.startX, rec.beamY = c.startY;
-    platform::ScriptedDialogs dialogs;
-    ASSERT_TRUE(calcBeamCentre(points, rec, dialogs));
-    EXPECT_NEAR(rec.beamX, 500.0f, 0.05);
-    EXPECT_NEAR(rec.beamY, 500.0f, 0.05);
+    experiment::Instrument instrument;
+    instrument.beamX = c.startX, instrument.beamY = c.startY;
+    const std::optional<Centre> found = findBeamCentre(points, instrument);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->x, 500.0f, 0.05);
+    EXPECT_NEAR(found->y, 500.0f, 0.05);
+    EXPECT_EQ(points.nring, 3);  // the search reads the points, forgetting is the caller's
+    forgetRingPoints(points);
     EXPECT_EQ(points.nring, 0);
     EXPECT_EQ(points.xring[0], -1.0f);
     EXPECT_EQ(points.yring[49], -1.0f);
-    EXPECT_EQ(dialogs.beeps, 0);
   }
 }
 
@@ -56,61 +56,21 @@ TEST(BeamCentre, StartIsNeverACandidate) {
   EXPECT_NEAR(all.y, 500.0f, 0.05);
 }
 
-TEST(BeamCentre, TooFewOrTooManyPointsBeep) {
-  platform::ScriptedDialogs dialogs;
+TEST(BeamCentre, TooFewPointsFindNothingAndTheFiftiethIsTheLast) {
   RingPoints points = onCircle({0, 90}, 500, 500, 100);
-  experiment::Experiment rec;
-  rec.beamX = 480, rec.beamY = 510;
-  EXPECT_FALSE(calcBeamCentre(points, rec, dialogs));
-  EXPECT_EQ(dialogs.beeps, 1);
-  EXPECT_EQ(rec.beamX, 480.0f);
-  EXPECT_EQ(points.nring, 2);  // kept for the next attempt
+  EXPECT_FALSE(findBeamCentre(points, experiment::Instrument{}));
+  EXPECT_EQ(points.nring, 2);
 
-  for (int k = 2; k < maxRingPoints; ++k) EXPECT_TRUE(addRingPoint(points, k, k, dialogs));
-  EXPECT_FALSE(addRingPoint(points, 1, 1, dialogs));
+  for (int k = 2; k < maxRingPoints; ++k) EXPECT_TRUE(points.add(k, k));
+  EXPECT_FALSE(points.add(1, 1));
   EXPECT_EQ(points.nring, 50);
-  EXPECT_EQ(dialogs.beeps, 2);
+  EXPECT_EQ(points.xring[49], 49.0f);
 
   platform::ScriptedCanvas image(100, 100);
   drawrings(points, image);
   markRingPoints(points, image);
   EXPECT_EQ(image.count("line"), 100);
   EXPECT_EQ(image.count("box"), 50);
-}
-
-TEST(BeamFrame, EachButtonServesOneClick) {
-  BeamFrame frame;
-  frame.shown = true;
-  experiment::Experiment rec;
-  rec.beamX = 480, rec.beamY = 510;
-  platform::ScriptedDialogs dialogs;
-
-  EXPECT_FALSE(beamcentr(frame, rec, 10, 20, dialogs));  // no button pressed before
-  EXPECT_EQ(rec.beamX, 480.0f);
-  EXPECT_EQ(frame.points.nring, 0);
-
-  debyeRingPoint(frame);
-  EXPECT_EQ(frame.labeldoing, "Clic D_Ring # 1");
-  EXPECT_TRUE(beamcentr(frame, rec, 10, 20, dialogs));
-  EXPECT_FALSE(beamcentr(frame, rec, 30, 40, dialogs));  // the second click stores nothing
-  EXPECT_EQ(frame.points.nring, 1);
-  EXPECT_EQ(frame.labeldoing, "");
-  debyeRingPoint(frame);
-  EXPECT_EQ(frame.labeldoing, "Clic D_Ring # 2");
-
-  clickManual(frame);
-  EXPECT_EQ(frame.labeldoing, "Clic Beam_centr");
-  EXPECT_TRUE(beamcentr(frame, rec, 123.5f, 456.25f, dialogs));
-  EXPECT_EQ(rec.beamX, 123.5f);
-  EXPECT_EQ(rec.beamY, 456.25f);
-  EXPECT_FALSE(frame.shown);
-  EXPECT_EQ(frame.clkmode, "");
-
-  frame.shown = true;
-  EXPECT_FALSE(calcBeamCenter(frame, rec, dialogs));  // one point: beep, keep it
-  EXPECT_FALSE(frame.shown);
-  EXPECT_EQ(frame.points.nring, 1);
-  EXPECT_EQ(dialogs.beeps, 1);
 }
 
 }  // namespace

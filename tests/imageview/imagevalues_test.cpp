@@ -12,7 +12,7 @@
 #include "common/error.hpp"
 #include "common/textfile.hpp"
 #include "imageview/binaryimage.hpp"
-#include "imageview/cuts.hpp"
+#include "imageview/controls/cuts.hpp"
 #include "imageview/integration.hpp"
 #include "imageview/painting.hpp"
 #include "imageview/render.hpp"
@@ -141,14 +141,15 @@ TEST(Analyses, IntegrationIsWhatTheWindowShows) {
   const experiment::Experiment rec = geometry();
   for (bool lin : {true, false}) {
     SCOPED_TRACE(lin);
+    const Image image = rings();
     ImageWindow window(WindowKind::Hybrid);
-    window.patrn = rings();
-    window.ldd = -1;
+    window.patrn = &image;
+    window.hasImage = true;
     platform::ScriptedScreen screen;
     platform::Screen s = screen.screen();
     profile::ProfileArrays cut1d;
     ASSERT_TRUE(integrate(window, rec, lin, cut1d, s));
-    const IntegrationProfile profile = integrateRings(window.patrn, rec, {.perRadius = !lin});
+    const IntegrationProfile profile = integrateRings(image, rec, {.perRadius = !lin});
     EXPECT_EQ(profile.value, window.cut);
     ASSERT_EQ(profile.twoTheta.size(), profile.value.size());
     EXPECT_FLOAT_EQ(profile.twoTheta[9], std::atan(10 / rec.pixelsPerMm / rec.detectorDistance));
@@ -158,16 +159,17 @@ TEST(Analyses, IntegrationIsWhatTheWindowShows) {
 // Painted as the Hybrid window paints its whole image.
 TEST(Analyses, RenderIsWhatTheWindowPaints) {
   experiment::Experiment rec = geometry();
+  const Image image = rings();
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = rings();
-  window.ldd = -1;
+  window.patrn = &image;
+  window.hasImage = true;
   fullregion(rec);
   paintSettings(window, rec, "20", "3");
   scanrange(window, rec);
   platform::ScriptedCanvas visible(60, 50), hidden(60, 50);
   brush(window, rec, visible, hidden);
 
-  const RenderedImage picture = renderImage(window.patrn, geometry(), {20, 3, WindowKind::Hybrid});
+  const RenderedImage picture = renderImage(image, geometry(), {20, 3, WindowKind::Hybrid});
   ASSERT_EQ(picture.width, 60);
   ASSERT_EQ(picture.height, 50);
   EXPECT_EQ(std::vector<std::uint32_t>(picture.pixels().begin(), picture.pixels().end()),

@@ -5,11 +5,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
@@ -64,22 +66,20 @@ struct Bench {
   }
 
   imageview::ImageLinks links() {
-    return {rec,
-            shared,
-            screen.screen(),
-            cut1d,
-            [this](float a) { cut1d.angmax = a; },
-            [this](const std::string& x, const std::string& y) {
-              centreTexts = {x, y};
-            }};
+    return {benchSignals, screen.screen(), cut1d, [this](float a) { cut1d.angmax = a; }};
+  }
+  // The configuration window's X_Beam Centre and Y_Beam Centre.
+  std::pair<std::string, std::string> centreTexts() {
+    return {wb.configTexts().txtxc, wb.configTexts().txtyc};
   }
 
   QTemporaryDir dir;
-  experiment::Experiment rec;
-  experiment::SharedSettings shared;
+  workbench::Workbench wb{"/data"};
+  workbench::WorkbenchSignals benchSignals{wb};
+  experiment::Experiment& rec = wb.record();
+  experiment::SharedSettings& shared = wb.settings();
   platform::ScriptedScreen screen;
   profile::ProfileArrays cut1d;
-  std::pair<std::string, std::string> centreTexts;
   QMdiArea area;
   HybridWindow hybrid{links()};
   ModelWindow model{links()};
@@ -242,7 +242,7 @@ class ImageWindowsTest : public QObject {
     bench.rec.xmin = 50, bench.rec.xmax = 60;  // a zoomed region before the load
     child<QLineEdit>(bench.hybrid, "txtnumponits")->setText(QStringLiteral("100"));
     bench.hybrid.loadpatrn(bench.path);
-    QVERIFY(bench.hybrid.core().ldd && bench.shared.l);
+    QVERIFY(bench.hybrid.core().hasImage && bench.shared.l);
     QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
     QCOMPARE(imageScale(bench.hybrid), region(bench.rec));
     // 399 pixels over 100 points: blocks of 3.
@@ -260,7 +260,7 @@ class ImageWindowsTest : public QObject {
     bench.model.txtfil()->setText(bench.dir.filePath(QStringLiteral("missing.dat")));
     QVERIFY(!bench.model.load());
     QCOMPARE(bench.screen.dialogs.messages().size(), std::size_t{1});
-    QVERIFY(!bench.model.core().ldd);
+    QVERIFY(!bench.model.core().hasImage);
     QVERIFY_THROWS_EXCEPTION(Error,
                              bench.model.loadModel(bench.model.txtfil()->text().toStdString()));
 
@@ -269,7 +269,7 @@ class ImageWindowsTest : public QObject {
     bench.model.loadModel(bench.path);
     QVERIFY(!bench.modelSub->isMinimized());
     QCOMPARE(bench.model.txtfil()->text(), QString::fromStdString(bench.path));
-    QVERIFY(bench.model.core().ldd);
+    QVERIFY(bench.model.core().hasImage);
     QCOMPARE(child<QLabel>(bench.model, "Lablclcd")->text(), QStringLiteral("Heat"));
   }
 
@@ -277,15 +277,15 @@ class ImageWindowsTest : public QObject {
     Bench bench;
     const std::string missing = bench.dir.filePath(QStringLiteral("none.bin")).toStdString();
     QVERIFY_THROWS_EXCEPTION(Error, bench.hybrid.loadbin(missing));
-    QVERIFY(!bench.hybrid.core().ldd && !bench.shared.l);
+    QVERIFY(!bench.hybrid.core().hasImage && !bench.shared.l);
     // 400 x 300 pixels of 2 bytes, the first one 01 2C = 300.
     const std::string path = bench.dir.filePath(QStringLiteral("image.bin")).toStdString();
     std::string bytes(2 * 400 * 300, '\0');
     bytes[0] = 0x01, bytes[1] = 0x2C;
     std::ofstream(path, std::ios::binary) << bytes;
     bench.hybrid.loadbin(path);
-    QVERIFY(bench.hybrid.core().ldd && bench.shared.l);
-    QCOMPARE(bench.hybrid.core().patrn.at(1, 1), 300.0f);
+    QVERIFY(bench.hybrid.core().hasImage && bench.shared.l);
+    QCOMPARE(bench.hybrid.core().patrn->at(1, 1), 300.0f);
     QCOMPARE(imageScale(bench.hybrid), QRectF(QPointF(1, 1), QPointF(400, 300)));
   }
 
@@ -393,10 +393,13 @@ class ImageWindowsTest : public QObject {
     pressButton(bench.hybrid, "cmdbeam");
     QVERIFY(frame->isVisible());
     // A click before any button of the frame changes nothing.
+    const auto startTexts = bench.centreTexts();
+    QSignalSpy instrument(&bench.benchSignals, &workbench::WorkbenchSignals::instrumentChanged);
     click(bench.hybrid, 50, 60);
     QCOMPARE(bench.rec.beamX, 200.0f);
     QVERIFY(frame->isVisible());
-    QCOMPARE(bench.centreTexts.first, std::string());
+    QCOMPARE(bench.centreTexts(), startTexts);
+    QCOMPARE(instrument.size(), 0);
 
     pressButton(bench.hybrid, "cmdclicmnl");
     QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QStringLiteral("Clic Beam_centr"));
@@ -404,7 +407,8 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(bench.rec.beamX, 123.0f);
     QCOMPARE(bench.rec.beamY, 45.0f);
     QVERIFY(!frame->isVisible());
-    QCOMPARE(bench.centreTexts, std::make_pair(std::string(" 123"), std::string(" 45")));
+    QCOMPARE(bench.centreTexts(), std::make_pair(std::string(" 123"), std::string(" 45")));
+    QCOMPARE(instrument.size(), 1);
     QCOMPARE(child<QLabel>(bench.hybrid, "Labeldoing")->text(), QString());
   }
 
@@ -437,8 +441,8 @@ class ImageWindowsTest : public QObject {
     pressButton(bench.hybrid, "cmdclccentr");
     QVERIFY(std::fabs(bench.rec.beamX - 200) < 0.1 && std::fabs(bench.rec.beamY - 150) < 0.1);
     QCOMPARE(bench.hybrid.beamFrame().points.nring, 0);
-    QCOMPARE(bench.centreTexts.first, leadingBlankText(bench.rec.beamX));
-    QCOMPARE(bench.centreTexts.second, leadingBlankText(bench.rec.beamY));
+    QCOMPARE(bench.centreTexts(),
+             std::make_pair(leadingBlankText(bench.rec.beamX), leadingBlankText(bench.rec.beamY)));
     QVERIFY(countColour(bench.hybrid.image()->canvas(), 15) > 0);
   }
 
@@ -521,6 +525,78 @@ class ImageWindowsTest : public QObject {
     QVERIFY(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     QCOMPARE(job.cut1d.nexp, now.cut1d.nexp);
     QCOMPARE(job.screen.status.history, now.screen.status.history);
+  }
+
+  // The windows show the workbench's images: each load hands its image to the workbench,
+  // and an image set there reaches the window that shows it, and only that one.
+  void windowsShowTheWorkbenchImages() {
+    Bench bench;
+    QSignalSpy measured(&bench.benchSignals, &workbench::WorkbenchSignals::measuredImageChanged);
+    QSignalSpy modelled(&bench.benchSignals, &workbench::WorkbenchSignals::modelImageChanged);
+    bench.loadBoth();
+    QCOMPARE(measured.size(), 1);
+    QCOMPARE(modelled.size(), 1);
+    QCOMPARE(bench.hybrid.core().patrn, &bench.wb.measuredImage());
+    QCOMPARE(bench.model.core().patrn, &bench.wb.modelImage());
+    QCOMPARE(bench.wb.measuredImage().at(400, 300), float(1 + (400 + 600) % 50));
+
+    Image handed(400, 300);
+    handed.at(10, 20) = 1234;
+    bench.wb.setModelImage(handed);
+    QCOMPARE(bench.model.core().patrn->at(10, 20), 1234.0f);
+    QCOMPARE(bench.hybrid.core().patrn->at(10, 20), float(1 + (10 + 40) % 50));
+    QCOMPARE(measured.size(), 1);
+
+    // The diffraction calculation's hand-over moves its image in, without a copy.
+    Image written(400, 300);
+    const float* pixels = written.pixels().data();
+    bench.model.showModel(std::move(written), bench.dir.filePath("xrd3d.dat").toStdString());
+    QCOMPARE(bench.model.core().patrn->pixels().data(), pixels);
+    QCOMPARE(modelled.size(), 3);
+
+    // A failed load leaves the workbench's image as it was.
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             bench.hybrid.loadpatrn(bench.dir.filePath("none.asc").toStdString()));
+    QCOMPARE(measured.size(), 1);
+    QCOMPARE(bench.wb.measuredImage().at(400, 300), float(1 + (400 + 600) % 50));
+  }
+
+  // Through a runner, the Model window's "Load" reads on the worker and hands the image
+  // over at the end; a failed or cancelled one leaves the shown image as it was.
+  void modelLoadAsAJob() {
+    Bench now, job;
+    now.loadBoth();
+    platform::JobRunner jobs(&job.model);
+    job.model.setJobs(&jobs);
+    job.model.txtfil()->setText(QString::fromStdString(job.path));
+    QVERIFY(job.model.load());
+    QVERIFY(jobs.busy());
+    QVERIFY(!job.model.core().hasImage);
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QVERIFY(job.model.core().hasImage && job.shared.l);
+    QVERIFY(job.wb.modelImage() == now.wb.modelImage());
+    QCOMPARE(region(job.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
+    QCOMPARE(imageScale(job.model), region(job.rec));
+
+    const Image shown = job.wb.modelImage();
+    QSignalSpy modelled(&job.benchSignals, &workbench::WorkbenchSignals::modelImageChanged);
+    job.model.txtfil()->setText(job.dir.filePath(QStringLiteral("missing.dat")));
+    QVERIFY(job.model.load());
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QCOMPARE(job.screen.dialogs.messages().size(), std::size_t{1});
+    QVERIFY(job.screen.dialogs.messages()[0].find("missing.dat") != std::string::npos);
+
+    // A wide image, so that the read is still under way when Cancel comes.
+    job.rec.detectorWidth = 4000;
+    job.model.txtfil()->setText(QString::fromStdString(writeImage(job.dir, "wide.asc", 4000, 300)));
+    QSignalSpy cancelled(&jobs, &platform::JobRunner::cancelled);
+    QVERIFY(job.model.load());
+    jobs.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(modelled.size(), 0);
+    QVERIFY(job.wb.modelImage() == shown);
+    QCOMPARE(job.screen.dialogs.messages().size(), std::size_t{1});
   }
 
   void gridsOfDifferentSizes() {

@@ -34,18 +34,19 @@ TEST(PaintStep, FromPointsAlongTheLongerSide) {
 }
 
 // A 20 x 20 grid of x + 100·y with one cell off the subsample far above everything.
-ImageWindow sampleWindow() {
-  ImageWindow window(WindowKind::Hybrid);
-  window.patrn = Image(20, 20);
+Image sampleImage() {
+  Image image(20, 20);
   for (int y = 1; y <= 20; ++y)
-    for (int x = 1; x <= 20; ++x) window.patrn.at(x, y) = float(x + 100 * y);
-  window.patrn.at(2, 2) = 1e6f;
-  window.stp = 5;
-  return window;
+    for (int x = 1; x <= 20; ++x) image.at(x, y) = float(x + 100 * y);
+  image.at(2, 2) = 1e6f;
+  return image;
 }
 
 TEST(ScanRange, ReadsTheSameSubsampleAsThePainting) {
-  ImageWindow window = sampleWindow();
+  const Image image = sampleImage();
+  ImageWindow window(WindowKind::Hybrid);
+  window.patrn = &image;
+  window.stp = 5;
   const experiment::Experiment rec = region(20, 20);
   scanrange(window, rec);
   EXPECT_EQ(window.imin, 101.0f);   // (1, 1)
@@ -53,8 +54,9 @@ TEST(ScanRange, ReadsTheSameSubsampleAsThePainting) {
 }
 
 TEST(ScanRange, BarsJustBeforeEachTenth) {
+  const Image image(1001, 1);
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = Image(1001, 1);
+  window.patrn = &image;
   std::vector<double> shares;
   scanrange(window, region(1001, 1), [&](double first, double second) {
     EXPECT_EQ(second, 0.0);
@@ -66,10 +68,11 @@ TEST(ScanRange, BarsJustBeforeEachTenth) {
 }
 
 TEST(Brush, PaintsBlocksAndLeavesZerosUnpainted) {
+  Image image(4, 4);
+  image.at(1, 1) = 10;
+  image.at(3, 3) = 20;
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = Image(4, 4);
-  window.patrn.at(1, 1) = 10;
-  window.patrn.at(3, 3) = 20;
+  window.patrn = &image;
   window.stp = 2;
   window.style = 1;
   const experiment::Experiment rec = region(4, 4);

@@ -33,16 +33,17 @@ TEST(Readout, AzimuthFromStraightUpClockwise) {
 }
 
 TEST(Readout, TwoThetaSpacingAndIntensity) {
+  Image image(1000, 1000);
+  image.at(500, 600) = 42;
   ImageWindow window(WindowKind::Hybrid);
-  window.patrn = Image(1000, 1000);
-  window.patrn.at(500, 600) = 42;
+  window.patrn = &image;
   const experiment::Experiment rec = geometry();
   Readout r = readout(window, rec, 500.5f, 600.7f);
   // 100 pixels = 10 mm at 100 mm: 2θ = atan(0.1), d = λ / (2 sin θ).
   EXPECT_NEAR(r.twoTheta, std::atan(0.1007) * 180 / M_PI, 1e-3);
   EXPECT_NEAR(r.d, 1.5406 / (2 * std::sin(std::atan(0.1007) / 2)), 1e-3);
   EXPECT_EQ(r.intensity, 0.0f);  // nothing loaded yet
-  window.ldd = -1;
+  window.hasImage = true;
   EXPECT_EQ(readout(window, rec, 500.5f, 600.7f).intensity, 42.0f);
   EXPECT_EQ(readout(window, rec, 1000, 600).intensity, 0.0f);  // on the region's edge
 }

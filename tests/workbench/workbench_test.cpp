@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "common/error.hpp"
@@ -30,6 +31,9 @@ TEST(Workbench, InstrumentChangesAreAnnouncedOnlyWhenMade) {
   bench.setBeamCentre(10.5f, 20.25f);
   EXPECT_EQ(bench.instrument().beamX, 10.5f);
   EXPECT_EQ(bench.instrument().beamY, 20.25f);
+  // The configuration window's X_Beam Centre and Y_Beam Centre follow.
+  EXPECT_EQ(bench.configTexts().txtxc, " 10.5");
+  EXPECT_EQ(bench.configTexts().txtyc, " 20.25");
 
   // A refused geometry changes nothing and tells no one.
   bench.configTexts().txtlambd = "-1.5";
@@ -79,6 +83,35 @@ TEST(Workbench, StartUpKeepsTheRecordInPlaceAndObserversCanLeave) {
   EXPECT_EQ(&held, &bench.record());
   EXPECT_EQ(kept.seen.size(), 2u);
   EXPECT_TRUE(left.seen.empty());
+}
+
+TEST(Workbench, ImagesMoveInAndEachIsAnnounced) {
+  Workbench bench("/data");
+  Recorder r;
+  bench.observe(r.observer());
+  EXPECT_TRUE(bench.measuredImage().empty());
+  EXPECT_TRUE(bench.modelImage().empty());
+  // The windows keep pointing at the held images: setting one replaces it in place.
+  const Image* measuredHeld = &bench.measuredImage();
+  const Image* modelHeld = &bench.modelImage();
+
+  Image measured(3, 2);
+  measured.at(3, 2) = 7;
+  const float* pixels = measured.pixels().data();
+  bench.setMeasuredImage(std::move(measured));
+  EXPECT_EQ(bench.measuredImage().pixels().data(), pixels);  // moved, not copied
+  EXPECT_EQ(bench.measuredImage().at(3, 2), 7.0f);
+  EXPECT_TRUE(bench.modelImage().empty());
+
+  Image model(1, 1);
+  model.at(1, 1) = 5;
+  bench.setModelImage(model);
+  EXPECT_EQ(bench.modelImage(), model);
+  EXPECT_EQ(bench.measuredImage().at(3, 2), 7.0f);
+
+  EXPECT_EQ(&bench.measuredImage(), measuredHeld);
+  EXPECT_EQ(&bench.modelImage(), modelHeld);
+  EXPECT_EQ(r.seen, (std::vector{Change::MeasuredImage, Change::ModelImage}));
 }
 
 }  // namespace

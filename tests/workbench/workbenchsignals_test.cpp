@@ -13,12 +13,20 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   auto adapter = std::make_unique<WorkbenchSignals>(bench);
   QSignalSpy instrument(adapter.get(), &WorkbenchSignals::instrumentChanged);
   QSignalSpy density(adapter.get(), &WorkbenchSignals::poleDensityChanged);
+  QSignalSpy measured(adapter.get(), &WorkbenchSignals::measuredImageChanged);
+  QSignalSpy modelled(adapter.get(), &WorkbenchSignals::modelImageChanged);
 
   bench.setBeamCentre(3, 4);
   bench.poleDensityChanged();
   bench.poleDensityChanged();
+  bench.setModelImage(Image(2, 2));
   EXPECT_EQ(instrument.count(), 1);
   EXPECT_EQ(density.count(), 2);
+  EXPECT_EQ(measured.count(), 0);
+  EXPECT_EQ(modelled.count(), 1);
+  bench.setMeasuredImage(Image(2, 2));
+  EXPECT_EQ(measured.count(), 1);
+  EXPECT_EQ(modelled.count(), 1);
 
   // Once the adapter is gone, changes must not reach it.
   adapter.reset();

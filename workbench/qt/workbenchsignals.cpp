@@ -11,6 +11,12 @@ WorkbenchSignals::WorkbenchSignals(Workbench& bench, QObject* parent)
           case Change::PoleDensity:
             emit poleDensityChanged();
             break;
+          case Change::MeasuredImage:
+            emit measuredImageChanged();
+            break;
+          case Change::ModelImage:
+            emit modelImageChanged();
+            break;
         }
       })) {}
 

@@ -21,6 +21,8 @@ class WorkbenchSignals : public QObject {
  signals:
   void instrumentChanged();
   void poleDensityChanged();
+  void measuredImageChanged();
+  void modelImageChanged();
 
  private:
   Workbench& bench_;

@@ -1,4 +1,6 @@
-#include "imageview/beamframe.hpp"
+#include "imageview/controls/beamframe.hpp"
+
+#include <optional>
 
 #include "common/numbers.hpp"
 
@@ -12,6 +14,12 @@ void endMode(BeamFrame& frame) {
 
 }  // namespace
 
+bool addRingPoint(RingPoints& points, float x, float y, platform::Dialogs& dialogs) {
+  if (points.add(x, y)) return true;
+  dialogs.beep();
+  return false;
+}
+
 void clickManual(BeamFrame& frame) {
   frame.clkmode = "p1";
   frame.labeldoing = "Clic Beam_centr";
@@ -22,13 +30,12 @@ void debyeRingPoint(BeamFrame& frame) {
   frame.labeldoing = "Clic D_Ring #" + leadingBlankText(static_cast<float>(frame.points.nring + 1));
 }
 
-bool beamcentr(BeamFrame& frame, experiment::Experiment& rec, float xmouse, float ymouse,
+bool beamcentr(BeamFrame& frame, workbench::Workbench& bench, float xmouse, float ymouse,
                platform::Dialogs& dialogs) {
   bool changed = false;
   if (frame.clkmode == "p1") {
     frame.shown = false;
-    rec.beamX = xmouse;
-    rec.beamY = ymouse;
+    bench.setBeamCentre(xmouse, ymouse);
     changed = true;
   } else if (frame.clkmode == "pm") {
     changed = addRingPoint(frame.points, xmouse, ymouse, dialogs);
@@ -39,11 +46,17 @@ bool beamcentr(BeamFrame& frame, experiment::Experiment& rec, float xmouse, floa
   return changed;
 }
 
-bool calcBeamCenter(BeamFrame& frame, experiment::Experiment& rec, platform::Dialogs& dialogs) {
+bool calcBeamCenter(BeamFrame& frame, workbench::Workbench& bench, platform::Dialogs& dialogs) {
   frame.shown = false;
-  const bool found = calcBeamCentre(frame.points, rec, dialogs);
+  const std::optional<Centre> found = findBeamCentre(frame.points, bench.instrument());
+  if (found) {
+    bench.setBeamCentre(found->x, found->y);
+    forgetRingPoints(frame.points);
+  } else {
+    dialogs.beep();
+  }
   endMode(frame);
-  return found;
+  return found.has_value();
 }
 
 }  // namespace velmor::imageview

@@ -1,13 +1,14 @@
-#include "imageview/imageload.hpp"
+#include "imageview/controls/imageload.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/error.hpp"
-#include "imageview/modelimage.hpp"
+#include "imageview/controls/modelimage.hpp"
 #include "platform/scripted/scripted.hpp"
 
 namespace velmor::imageview {
@@ -22,6 +23,7 @@ class ImageLoad : public ::testing::Test {
              ("velmor_imageload_" +
               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(folder);
+    followImage(window, bench);
     rec.detectorWidth = 2;
     rec.detectorHeight = 3;
     rec.xmin = 1.5f, rec.ymin = 1.5f, rec.xmax = 2, rec.ymax = 2.5f;  // a zoomed region
@@ -40,18 +42,19 @@ class ImageLoad : public ::testing::Test {
   }
 
   fs::path folder;
-  experiment::Experiment rec;
-  experiment::SharedSettings shared;
+  workbench::Workbench bench{"/data"};
+  experiment::Experiment& rec = bench.record();
+  experiment::SharedSettings& shared = bench.settings();
   platform::ScriptedScreen screen;
   ImageWindow window{WindowKind::Hybrid};
 };
 
 TEST_F(ImageLoad, TextImageReplacesGridAndShowsWholeImage) {
   platform::Screen s = screen.screen();
-  ASSERT_TRUE(loadpatrn(window, write("a.asc", text(6)), rec, shared, s));
-  EXPECT_EQ(window.patrn.xsize(), 2);
-  EXPECT_EQ(window.patrn.at(2, 3), 6.0f);
-  EXPECT_EQ(window.ldd, -1);
+  ASSERT_TRUE(loadpatrn(window, write("a.asc", text(6)), bench, s));
+  EXPECT_EQ(window.patrn->xsize(), 2);
+  EXPECT_EQ(window.patrn->at(2, 3), 6.0f);
+  EXPECT_EQ(window.hasImage, true);
   EXPECT_EQ(shared.l, -1);
   EXPECT_EQ(rec.xmin, 1.0f);
   EXPECT_EQ(rec.ymin, 1.0f);
@@ -63,7 +66,7 @@ TEST_F(ImageLoad, TextImageReplacesGridAndShowsWholeImage) {
 
 TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
   platform::Screen s = screen.screen();
-  ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), rec, shared, s));
+  ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), bench, s));
   rec.xmin = 1.5f;        // zoomed after the first load
   rec.detectorWidth = 3;  // and the configuration changed
 
@@ -71,53 +74,90 @@ TEST_F(ImageLoad, FailedLoadShowsMessageAndKeepsEverything) {
                                (folder / "missing.asc").string()};
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(loadpatrn(window, path, rec, shared, s));
-    EXPECT_EQ(window.patrn.xsize(), 2);
-    EXPECT_EQ(window.patrn.at(2, 3), 6.0f);
+    EXPECT_FALSE(loadpatrn(window, path, bench, s));
+    EXPECT_EQ(window.patrn->xsize(), 2);
+    EXPECT_EQ(window.patrn->at(2, 3), 6.0f);
     EXPECT_EQ(rec.xmin, 1.5f);
-    EXPECT_EQ(window.ldd, -1);
+    EXPECT_EQ(window.hasImage, true);
     EXPECT_EQ(screen.status.caption(), "Velmor 1.0");
     ASSERT_FALSE(screen.dialogs.messages().empty());
     EXPECT_NE(screen.dialogs.messages().back().find(path), std::string::npos);
   }
   EXPECT_EQ(screen.dialogs.messages()[0].rfind("Wrong num of pixels", 0), 0u);
 
-  ImageWindow fresh{WindowKind::Model};
-  experiment::SharedSettings untouched;
-  EXPECT_FALSE(loadpatrn(fresh, files[0], rec, untouched, s));
-  EXPECT_THROW(loadTextImage(fresh, files[1], rec, untouched, s), Error);
-  EXPECT_EQ(fresh.ldd, 0);
-  EXPECT_EQ(untouched.l, 0);
+  EXPECT_EQ(bench.measuredImage().at(2, 3), 6.0f);
+}
+
+TEST_F(ImageLoad, FailedLoadLeavesTheWorkbenchImagesAndTheirWindowsAlone) {
+  platform::Screen s = screen.screen();
+  ImageWindow model{WindowKind::Model};
+  followImage(model, bench);
+  std::vector<workbench::Change> seen;
+  bench.observe([&](workbench::Change c) { seen.push_back(c); });
+  EXPECT_FALSE(loadpatrn(model, write("short.asc", text(3)), bench, s));
+  EXPECT_THROW(loadTextImage(model, write("word.asc", text(2) + "x\r\n"), bench, s), Error);
+  EXPECT_THROW(loadBinaryImage(window, (folder / "missing.bin").string(), bench, s), Error);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(bench.modelImage().empty());
+  EXPECT_TRUE(bench.measuredImage().empty());
+  EXPECT_FALSE(model.hasImage);
+  EXPECT_FALSE(window.hasImage);
+  EXPECT_EQ(shared.l, 0);
+  EXPECT_EQ(rec.xmin, 1.5f);
+}
+
+TEST_F(ImageLoad, EachWindowShowsItsOwnWorkbenchImage) {
+  platform::Screen s = screen.screen();
+  ImageWindow model{WindowKind::Model};
+  followImage(model, bench);
+  ASSERT_TRUE(loadpatrn(model, write("m.asc", text(6)), bench, s));
+  EXPECT_TRUE(model.hasImage);
+  EXPECT_FALSE(window.hasImage);  // the Hybrid window still holds nothing
+  EXPECT_TRUE(bench.measuredImage().empty());
+  EXPECT_EQ(model.patrn, &bench.modelImage());
+  EXPECT_EQ(model.patrn->at(2, 3), 6.0f);
+
+  ASSERT_TRUE(loadbin(window, write("h.bin", std::string(12, '\0')), bench, s));
+  EXPECT_EQ(window.patrn, &bench.measuredImage());
+  EXPECT_EQ(window.patrn->at(2, 3), 0.0f);
+  EXPECT_EQ(model.patrn->at(2, 3), 6.0f);
 }
 
 TEST_F(ImageLoad, DetectorTooLargeForMemoryIsRefused) {
   platform::Screen s = screen.screen();
-  ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), rec, shared, s));
+  ASSERT_TRUE(loadpatrn(window, write("good.asc", text(6)), bench, s));
   rec.detectorWidth = rec.detectorHeight = 2e9f;
-  EXPECT_FALSE(loadpatrn(window, write("b.asc", text(6)), rec, shared, s));
+  EXPECT_FALSE(loadpatrn(window, write("b.asc", text(6)), bench, s));
   EXPECT_EQ(screen.dialogs.messages(),
             (std::vector<std::string>{"Not enough memory for an image of 2E+09 x 2E+09 pixels"}));
-  EXPECT_EQ(window.patrn.at(2, 3), 6.0f);
+  EXPECT_EQ(window.patrn->at(2, 3), 6.0f);
 }
 
 TEST_F(ImageLoad, ModelImageReceivesAWrittenImage) {
   platform::Screen s = screen.screen();
-  ModelImage model(rec, shared, s);
+  ModelImage model(bench, s);
   const std::string path = write("xrd3d.dat", text(6));
   model.loadModel(path);
   EXPECT_EQ(model.txtfil, path);
-  EXPECT_EQ(model.window.patrn.at(1, 2), 3.0f);
-  EXPECT_EQ(model.window.ldd, -1);
+  EXPECT_EQ(model.window.patrn->at(1, 2), 3.0f);
+  EXPECT_EQ(model.window.hasImage, true);
   EXPECT_EQ(shared.l, -1);
   EXPECT_THROW(model.loadModel(write("short.dat", text(3))), Error);
-  EXPECT_EQ(model.window.patrn.at(1, 2), 3.0f);
+  EXPECT_EQ(model.window.patrn->at(1, 2), 3.0f);
+
+  // A handed-over image goes to the workbench in memory, without reading the file back.
+  Image handed(2, 3);
+  handed.at(1, 2) = 42;
+  model.showModel(handed, (folder / "never-written.dat").string());
+  EXPECT_EQ(bench.modelImage(), handed);
+  EXPECT_EQ(model.window.patrn->at(1, 2), 42.0f);
 }
 
 TEST_F(ImageLoad, CaptionShowsProgressEveryHundredRows) {
   rec.detectorWidth = 1;
   rec.detectorHeight = 250;
   platform::Screen s = screen.screen();
-  ASSERT_TRUE(loadpatrn(window, write("tall.asc", text(250)), rec, shared, s));
+  ASSERT_TRUE(loadpatrn(window, write("tall.asc", text(250)), bench, s));
   EXPECT_EQ(screen.status.history,
             (std::vector<std::string>{"Loading  40%", "Loading  80%", "Velmor 1.0"}));
   EXPECT_EQ(screen.progress.count("fillbox"), 2);
@@ -125,11 +165,11 @@ TEST_F(ImageLoad, CaptionShowsProgressEveryHundredRows) {
 
 TEST_F(ImageLoad, ShortBinaryImageLoadsWithZerosAndSaysSo) {
   platform::Screen s = screen.screen();
-  ASSERT_TRUE(loadbin(window, write("a.bin", std::string("\x01\x2C\xFF\xFF", 4)), rec, shared, s));
-  EXPECT_EQ(window.patrn.at(1, 1), 300.0f);
-  EXPECT_EQ(window.patrn.at(2, 1), 65535.0f);
-  EXPECT_EQ(window.patrn.at(2, 3), 0.0f);
-  EXPECT_EQ(window.ldd, -1);
+  ASSERT_TRUE(loadbin(window, write("a.bin", std::string("\x01\x2C\xFF\xFF", 4)), bench, s));
+  EXPECT_EQ(window.patrn->at(1, 1), 300.0f);
+  EXPECT_EQ(window.patrn->at(2, 1), 65535.0f);
+  EXPECT_EQ(window.patrn->at(2, 3), 0.0f);
+  EXPECT_EQ(window.hasImage, true);
   ASSERT_EQ(screen.dialogs.messages().size(), 1u);
   EXPECT_NE(screen.dialogs.messages()[0].find("the last 4 pixels are 0"), std::string::npos);
 }

@@ -1,7 +1,7 @@
 // "Integrate" and "Integrate / Rad" of the Hybrid window: the integration with its
 // caption and strip, the profile handed to the profile window.
 #include "common/numbers.hpp"
-#include "imageview/cuts.hpp"
+#include "imageview/controls/cuts.hpp"
 #include "imageview/integration.hpp"
 #include "platform/progress.hpp"
 
@@ -36,7 +36,7 @@ void keepIntegration(ImageWindow& window, bool lin, const IntegrationProfile& pr
 
 bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
                profile::ProfileReceiver& cut1d, platform::Screen& screen) {
-  if (!window.ldd) {
+  if (!window.hasImage) {
     screen.dialogs.message("no data loaded");
     return false;
   }
@@ -47,7 +47,7 @@ bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
       display.show(step);
       return true;
     });
-    profile = integrateRings(window.patrn, rec, {.perRadius = !lin}, progress);
+    profile = integrateRings(*window.patrn, rec, {.perRadius = !lin}, progress);
   }
   keepIntegration(window, lin, profile, cut1d, screen);
   return true;

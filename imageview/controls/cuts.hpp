@@ -1,7 +1,6 @@
-// Profiles from an image window's grid, handed to the profile window: a radial cut from
-// the beam centre to the pointer, an arc cut along the upper half of the ring through the
-// pointer, and (Hybrid) the azimuthal integration of the whole image over rings of 1 pixel.
-// Radii become 2θ = atan((radius / pixelsPerMm) / detectorDistance), in radians for the hand-over.
+// What the image windows' cut and integration buttons do: the cuts toward the pointer and
+// the azimuthal integration of the Hybrid window, their profiles kept by the window and
+// handed to the profile window, their paths drawn on the visible image.
 #pragma once
 
 #include "experiment/experiment.hpp"
@@ -13,14 +12,13 @@
 
 namespace velmor::imageview {
 
-// Radial cut toward the pointer at (xpin, ypin), image pixels: one sample per pixel of
-// distance, 0 outside the grid. The path is drawn on `path` (the visible image) when given;
+// radialCut toward the pointer at (xpin, ypin), image pixels, kept as the window's cut
+// "lin" and handed to cut1d. The path is drawn on `path` (the visible image) when given;
 // the caller copies the painted picture over it first.
 void linperf(ImageWindow& window, const experiment::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
-// Arc cut through the ring of the pointer's distance: floor(π·R) samples over the upper
-// half ring from left to right, 0 on or outside the grid's border; angles π·pos / n.
+// arcCut through the ring of the pointer's distance, kept as the window's cut "arc".
 void arcperf(ImageWindow& window, const experiment::Experiment& rec, float xpin, float ypin,
              profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
@@ -36,11 +34,9 @@ void cutsOff(ImageWindow& window);
 bool followPointer(ImageWindow& window, const experiment::Experiment& rec, float x, float y,
                    profile::ProfileReceiver& cut1d, platform::Canvas* path = nullptr);
 
-// "Integrate" (lin true) or "Integrate / Rad" (lin false, each ring sum divided by its
-// radius): sums every pixel into bin floor(distance), 1 up to the largest distance from the
-// centre to an image edge along an axis, plus one. Pixels beyond the last bin (the corners)
-// are left out. The largest bin sum is brought down to 6,000,000. Without a loaded image it
-// shows "no data loaded", changes nothing and returns false.
+// "Integrate" (lin true) or "Integrate / Rad" (lin false): integrateRings of the window's
+// image with its caption and strip, the profile kept as the cut "itr". Without a loaded
+// image it shows "no data loaded", changes nothing and returns false.
 bool integrate(ImageWindow& window, const experiment::Experiment& rec, bool lin,
                profile::ProfileReceiver& cut1d, platform::Screen& screen);
 

@@ -1,4 +1,4 @@
-#include "imageview/cuts.hpp"
+#include "imageview/controls/cuts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +17,28 @@ experiment::Experiment centredAt(float xc, float yc) {
   return rec;
 }
 
-ImageWindow filled(int size, float value) {
-  ImageWindow window(WindowKind::Hybrid);
-  window.patrn = Image(size, size);
-  for (int y = 1; y <= size; ++y)
-    for (int x = 1; x <= size; ++x) window.patrn.at(x, y) = value;
-  window.ldd = -1;
-  return window;
-}
+// A Hybrid window holding an image of size x size pixels, all `value`.
+struct Filled {
+  Filled(int size, float value) : image(size, size) {
+    for (float& p : image.pixels()) p = value;
+    window.patrn = &image;
+    window.hasImage = true;
+  }
+  Filled(const Filled&) = delete;
+  Filled& operator=(const Filled&) = delete;
+
+  Image image;
+  ImageWindow window{WindowKind::Hybrid};
+};
 
 double degreesAtRadius(int pos, const experiment::Experiment& rec) {
   return std::atan(pos / double(rec.pixelsPerMm) / rec.detectorDistance) * 180 / M_PI;
 }
 
 TEST(RadialCut, TenPixelsStraightUp) {
-  ImageWindow window = filled(100, 0);
-  for (int y = 1; y <= 100; ++y) window.patrn.at(50, y) = float(y);
+  Filled filled(100, 0);
+  ImageWindow& window = filled.window;
+  for (int y = 1; y <= 100; ++y) filled.image.at(50, y) = float(y);
   const experiment::Experiment rec = centredAt(50.7f, 50);
   profile::ProfileArrays cut1d;
   platform::ScriptedCanvas path(100, 100);
@@ -51,7 +57,8 @@ TEST(RadialCut, TenPixelsStraightUp) {
 }
 
 TEST(RadialCut, SamplesOffTheGridCountZero) {
-  ImageWindow window = filled(100, 1);
+  Filled filled(100, 1);
+  ImageWindow& window = filled.window;
   profile::ProfileArrays cut1d;
   linperf(window, centredAt(50, 50), 50, 200, cut1d);  // straight up, 150 samples
   ASSERT_EQ(cut1d.nexp, 150.0f);
@@ -63,7 +70,8 @@ TEST(RadialCut, SamplesOffTheGridCountZero) {
 }
 
 TEST(ArcCut, UpperHalfRingOfThePointersRadius) {
-  ImageWindow window = filled(300, 1);
+  Filled filled(300, 1);
+  ImageWindow& window = filled.window;
   const experiment::Experiment rec = centredAt(150, 150);
   profile::ProfileArrays cut1d;
   arcperf(window, rec, 210, 230, cut1d);  // radius 100
@@ -85,7 +93,8 @@ TEST(ArcCut, UpperHalfRingOfThePointersRadius) {
 }
 
 TEST(CutModes, OneModeFollowsThePointerWhileAnImageIsLoaded) {
-  ImageWindow window = filled(300, 1);
+  Filled filled(300, 1);
+  ImageWindow& window = filled.window;
   const experiment::Experiment rec = centredAt(150, 150);
   profile::ProfileArrays cut1d;
   EXPECT_FALSE(followPointer(window, rec, 150, 250, cut1d));
@@ -97,7 +106,7 @@ TEST(CutModes, OneModeFollowsThePointerWhileAnImageIsLoaded) {
   radialCutMode(window);
   EXPECT_TRUE(followPointer(window, rec, 150, 250, cut1d));
   EXPECT_EQ(cut1d.imgpnt(), "lin");
-  window.ldd = 0;
+  window.hasImage = false;
   EXPECT_FALSE(followPointer(window, rec, 150, 250, cut1d));
   cutsOff(window);
   EXPECT_FALSE(window.radcut || window.arccut);
@@ -107,8 +116,9 @@ TEST(Integration, RingsOfAnAllOnesImage) {
   const experiment::Experiment rec = centredAt(50, 50);
   for (bool lin : {true, false}) {
     SCOPED_TRACE(lin ? "Integrate" : "Integrate / Rad");
-    ImageWindow window = filled(100, 1);
-    window.patrn.at(1, 1) = 1e9f;  // a corner beyond the last ring is left out
+    Filled filled(100, 1);
+    ImageWindow& window = filled.window;
+    filled.image.at(1, 1) = 1e9f;  // a corner beyond the last ring is left out
     platform::ScriptedScreen screen;
     platform::Screen s = screen.screen();
     profile::ProfileArrays cut1d;
@@ -135,8 +145,9 @@ TEST(Integration, RingsOfAnAllOnesImage) {
 }
 
 TEST(Integration, LargestRingBroughtDownToSixMillion) {
-  ImageWindow window = filled(100, 1);
-  window.patrn.at(50, 50) = 12'000'000 - 8;  // bin 1 sums to 12,000,000
+  Filled filled(100, 1);
+  ImageWindow& window = filled.window;
+  filled.image.at(50, 50) = 12'000'000 - 8;  // bin 1 sums to 12,000,000
   platform::ScriptedScreen screen;
   platform::Screen s = screen.screen();
   profile::ProfileArrays cut1d;
