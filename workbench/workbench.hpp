@@ -12,7 +12,7 @@
 
 #include "experiment/applyconfig.hpp"
 #include "experiment/experiment.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/texturedstate.hpp"
 
 namespace velmor::workbench {
 

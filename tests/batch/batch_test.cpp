@@ -30,7 +30,7 @@
 #include "imageview/ringangle.hpp"
 #include "imageview/textimage.hpp"
 #include "platform/scripted/scripted.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/controls/textrpol.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -101,7 +101,7 @@ struct Core {
   platform::ScriptedCanvas strip{100, 10};
   diffraction::Redresip w;
   diffraction::CellHandoff handoff{w.cell, s.rec};
-  texture::PoleFigure polefigr{s.rec, screen.dialogs, screen.picker, strip};
+  texture::PoleFigureControls polefigr{s.rec, screen.dialogs, screen.picker, strip};
   struct : crystal::OrientationReceiver {
     void calcresip(float, float, float, float, float, float, float, float, float) override {}
   } view;
