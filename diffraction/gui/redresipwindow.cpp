@@ -175,9 +175,10 @@ void RedresipWindow::setJobs(platform::JobRunner* jobs) {
   jobs_ = jobs;
   // The runner serves every window; only the job this window started is answered here.
   connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
-    if (powderRunning_) links_.screen.dialogs.message(message.toStdString());
+    if (powderRunning_ || spotRunning_) links_.screen.dialogs.message(message.toStdString());
   });
-  connect(jobs, &platform::JobRunner::finished, this, [this] { powderRunning_ = false; });
+  connect(jobs, &platform::JobRunner::finished, this,
+          [this] { powderRunning_ = spotRunning_ = false; });
 }
 
 void RedresipWindow::calculatePowderPattern() {
@@ -321,7 +322,28 @@ void RedresipWindow::datbegn() {
 }
 
 void RedresipWindow::enddat() {
-  diffraction::enddat(spots_, w_, calculationLinks(), links_.screen);
+  if (jobs_ == nullptr) {
+    diffraction::enddat(spots_, w_, calculationLinks(), links_.screen);
+    return;
+  }
+  if (endRecordingAsked(spots_, calculationLinks(), links_.screen.dialogs) && !jobs_->busy())
+    runSpotImage();
+}
+
+void RedresipWindow::runSpotImage() {
+  auto job = std::make_shared<SpotImageJob>(spotImageJob(calculationLinks(), pixelThreads()));
+  spotRunning_ = jobs_->start(
+      [this, job](const Progress& progress) -> platform::JobRunner::Commit {
+        auto result = std::make_shared<SpotImage>(runSpotImageJob(*job, progress));
+        return [this, job, result] {
+          guarded([&] {
+            keepSpotImage(std::move(*result), *job, w_, calculationLinks(), links_.screen.progress);
+          });
+        };
+      },
+      {},
+      [strip = std::make_shared<SpotImageStrip>(links_.screen.status, links_.screen.progress)](
+          const ProgressStep& step) { strip->show(step); });
 }
 
 void RedresipWindow::showNormalState() {

@@ -14,6 +14,7 @@
 
 #include "crystal/handoff.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "diffraction/controls/spotimg.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/resippaint.hpp"
 #include "diffraction/spotrecording.hpp"
@@ -104,6 +105,8 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   void guarded(const std::function<void()>& run);
   // "Calculate XRD Powder pattern": the profile here, the ring image as a job.
   void calculatePowderPattern();
+  // The spot image of the recording just ended, as a job.
+  void runSpotImage();
 
   RedresipWindowLinks links_;
   Redresip w_;
@@ -116,6 +119,7 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   std::function<float()> intspos_;
   platform::JobRunner* jobs_ = nullptr;
   bool powderRunning_ = false;    // the runner's job is this window's ring image
+  bool spotRunning_ = false;      // the runner's job is this window's spot image
   double lastx_ = 0, lasty_ = 0;  // previous pointer position over Picgr, user units
 
   QGroupBox* frlisthkl_;
