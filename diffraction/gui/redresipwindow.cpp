@@ -6,8 +6,8 @@
 
 #include "common/error.hpp"
 #include "crystal/geometry.hpp"
-#include "diffraction/intensitylist.hpp"
-#include "diffraction/powder.hpp"
+#include "diffraction/controls/intensitylist.hpp"
+#include "diffraction/controls/powder.hpp"
 #include "diffraction/steps.hpp"
 #include "platform/qt/smallestsize.hpp"
 #include "platform/stripprogress.hpp"

@@ -1,6 +1,6 @@
 // The powder pattern: sumpic's peak, the button's checks and hand-over to the profile
 // window, and the ring image.
-#include "diffraction/powder.hpp"
+#include "diffraction/controls/powder.hpp"
 
 #include <gtest/gtest.h>
 
