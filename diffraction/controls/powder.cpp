@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "common/numbers.hpp"
+#include "diffraction/controls/ringimage.hpp"
+#include "diffraction/controls/textimage.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/peak.hpp"
 #include "diffraction/powderpattern.hpp"
-#include "diffraction/ringimage.hpp"
-#include "diffraction/textimage.hpp"
 #include "platform/stripprogress.hpp"
 
 namespace velmor::diffraction {

@@ -1,9 +1,9 @@
 #include "diffraction/controls/spotimg.hpp"
 
 #include "common/numbers.hpp"
+#include "diffraction/controls/textimage.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
-#include "diffraction/textimage.hpp"
 #include "platform/progress.hpp"
 
 namespace velmor::diffraction {

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "common/numbers.hpp"
+#include "diffraction/controls/ringimage.hpp"
 #include "diffraction/peak.hpp"
-#include "diffraction/ringimage.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "support.hpp"
 

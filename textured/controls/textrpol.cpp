@@ -2,9 +2,9 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "diffraction/controls/textimage.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
-#include "diffraction/textimage.hpp"
 #include "platform/stripprogress.hpp"
 
 namespace velmor::textured {
