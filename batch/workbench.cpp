@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/error.hpp"
+#include "common/numbers.hpp"
 #include "crystal/cellfile.hpp"
 #include "crystal/tryfile.hpp"
 #include "diffraction/redresip.hpp"
@@ -43,12 +44,12 @@ Workbench::Workbench(Session& session, const Arguments& args)
   if (args.has("--broadening")) {
     if (strictNumber(args.text("--broadening"), "--broadening") < 0)
       throw UsageError("--broadening needs a width of 0 or more");
-    diffraction::setTxtbri(w, args.text("--broadening"));
+    w.bri = float(numericValue(args.text("--broadening")));
   }
   if (args.has("--size")) {
     if (!(strictNumber(args.text("--size"), "--size") > 0))
       throw UsageError("--size needs a crystallite size above 0");
-    diffraction::setTxtcrsz(w, args.text("--size"));
+    w.crsz = float(numericValue(args.text("--size")));
   }
 }
 

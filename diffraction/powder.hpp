@@ -33,9 +33,6 @@ struct PowderImage {
   Image image;
   WrittenModel written;
 };
-PowderImageJob powderImageJob(const Redresip& w, const RedresipLinks& links, int threads);
 PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progress);
-void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
-                     const RedresipLinks& links);
 
 }  // namespace velmor::diffraction

@@ -86,26 +86,11 @@ Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, boo
   return image;
 }
 
-SpotImageJob spotImageJob(const RedresipLinks& links, int threads) {
-  const std::string& folder = links.rec.symdir;
-  return {links.rec, links.shared.upHalf, dataPath(folder, "intspos.dat"),
-          dataPath(folder, "xrd3d.dat"), threads};
-}
-
 SpotImage runSpotImageJob(const SpotImageJob& job, const Progress& progress) {
   SpotImage out;
   out.image = spotImage(readSpotFile(job.spotFile), job.rec, job.upHalf, progress);
   out.written = writeForHandOver(out.image, job.path, progress, job.threads);
   return out;
-}
-
-void keepSpotImage(SpotImage result, const SpotImageJob& job, Redresip& w,
-                   const RedresipLinks& links, platform::Canvas& strip) {
-  w.modimg = std::move(result.image);
-  if (result.written.failed) throw *result.written.failed;
-  links.model.showModel(result.written.shown, job.path);
-  links.shared.l = -1;
-  strip.clear();
 }
 
 }  // namespace velmor::diffraction

@@ -1,8 +1,8 @@
 // The spot image of a recording: intspos.dat read back, every spot spread as a Lorentzian
 // of width sw over a faint background of 0.0001 on the detector disc, written as the text
-// image xrd3d.dat and loaded into the Model window. A window that runs it off its UI thread
-// splits it in three: spotImageJob copies the inputs on the UI thread, runSpotImageJob
-// reads, computes and writes on the worker, keepSpotImage keeps the result on the UI thread.
+// image xrd3d.dat. A window that runs it off its UI thread copies the inputs as a job on
+// the UI thread, runSpotImageJob reads, computes and writes on the worker, and the window
+// keeps the result on the UI thread.
 #pragma once
 
 #include <array>
@@ -52,13 +52,7 @@ struct SpotImage {
   Image image;
   WrittenModel written;
 };
-SpotImageJob spotImageJob(const RedresipLinks& links, int threads);
 // Reads the spot file (Error for a malformed one), computes the image and writes it;
 // throws Cancelled when told to stop. A file that cannot be written is told in the result.
 SpotImage runSpotImageJob(const SpotImageJob& job, const Progress& progress);
-// The image into w.modimg and handed to the Model window, the strip cleared; throws Error,
-// once the image is kept, when xrd3d.dat could not be written.
-void keepSpotImage(SpotImage result, const SpotImageJob& job, Redresip& w,
-                   const RedresipLinks& links, platform::Canvas& strip);
-
 }  // namespace velmor::diffraction

@@ -86,4 +86,19 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
   if (calculatePowderProfile(w, links, screen)) paintPowderImage(w, links, screen);
 }
 
+PowderImageJob powderImageJob(const Redresip& w, const RedresipLinks& links, int threads) {
+  return {
+      links.rec, links.shared.upHalf, w.tthgrid, w.powprof, dataPath(links.rec.symdir, "xrd3d.dat"),
+      threads};
+}
+
+void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
+                     const RedresipLinks& links) {
+  w.modimg = std::move(result.image);
+  if (result.written.failed) throw *result.written.failed;
+  links.model.showModel(result.written.shown, job.path);
+  links.shared.l = -1;
+  links.picprogr.clear();
+}
+
 }  // namespace velmor::diffraction

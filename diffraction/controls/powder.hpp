@@ -3,6 +3,7 @@
 // the Model window.
 #pragma once
 
+#include "diffraction/controls/redresipfields.hpp"
 #include "diffraction/powder.hpp"
 #include "diffraction/redresip.hpp"
 #include "platform/screen.hpp"
@@ -21,5 +22,12 @@ void calculatePowder(Redresip& w, const RedresipLinks& links, const platform::Sc
 bool calculatePowderProfile(Redresip& w, const RedresipLinks& links,
                             const platform::Screen& screen);
 void paintPowderImage(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
+
+// The ring image job's inputs copied from the window's state, and its result kept there
+// and handed to the Model window (throwing the Error of a file that could not be written,
+// once the image is kept).
+PowderImageJob powderImageJob(const Redresip& w, const RedresipLinks& links, int threads);
+void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
+                     const RedresipLinks& links);
 
 }  // namespace velmor::diffraction

@@ -61,6 +61,21 @@ void spotimg(Redresip& w, const RedresipLinks& links, const platform::Screen& sc
   handOverModel(w.modimg, path, links.model, links.shared, screen.progress);
 }
 
+SpotImageJob spotImageJob(const RedresipLinks& links, int threads) {
+  const std::string& folder = links.rec.symdir;
+  return {links.rec, links.shared.upHalf, dataPath(folder, "intspos.dat"),
+          dataPath(folder, "xrd3d.dat"), threads};
+}
+
+void keepSpotImage(SpotImage result, const SpotImageJob& job, Redresip& w,
+                   const RedresipLinks& links, platform::Canvas& strip) {
+  w.modimg = std::move(result.image);
+  if (result.written.failed) throw *result.written.failed;
+  links.model.showModel(result.written.shown, job.path);
+  links.shared.l = -1;
+  strip.clear();
+}
+
 bool endRecordingAsked(SpotList& spots, const RedresipLinks& links, platform::Dialogs& dialogs) {
   const float nspot = endRecording(spots, links.rec.symdir);
   return dialogs.message(enddatQuestion(nspot), platform::Buttons::YesNo) == platform::Answer::Yes;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/progress.hpp"
+#include "diffraction/controls/redresipfields.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/spotimage.hpp"
 #include "diffraction/spotrecording.hpp"
@@ -40,6 +41,13 @@ class SpotImageStrip {
 // it as xrd3d.dat and hands it to the Model window. A malformed file throws before
 // anything changes.
 void spotimg(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
+
+// The spot image job's inputs copied on the UI thread, and its result kept there.
+SpotImageJob spotImageJob(const RedresipLinks& links, int threads);
+// The image into w.modimg and handed to the Model window, the strip cleared; throws Error,
+// once the image is kept, when xrd3d.dat could not be written.
+void keepSpotImage(SpotImage result, const SpotImageJob& job, Redresip& w,
+                   const RedresipLinks& links, platform::Canvas& strip);
 
 // enddat: ends the recording and writes intspos.dat, then asks the closing question and
 // tells whether it was answered Yes. The recording ends even when the file cannot be

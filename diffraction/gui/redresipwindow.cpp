@@ -150,15 +150,15 @@ void RedresipWindow::buildCalculations() {
     return edit;
   };
   txtbri_ = labelled(QString::fromUtf8("Instr Broad (\u00ba)"), QStringLiteral("Label2"),
-                     QStringLiteral("txtbri"), 122, w_.txtbri);
+                     QStringLiteral("txtbri"), 122, fields_.txtbri);
   txtcrsz_ = labelled(QString::fromUtf8("Cryst Size (\u00c5)"), QStringLiteral("Label1"),
-                      QStringLiteral("txtcrsz"), 284, w_.txtcrsz);
+                      QStringLiteral("txtcrsz"), 284, fields_.txtcrsz);
   picprogr_ = new platform::CanvasWidget(QStringLiteral("picprogr"), this);
 
   connect(txtbri_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setTxtbri(w_, text.toStdString()); });
+          [this](const QString& text) { setTxtbri(w_, fields_, text.toStdString()); });
   connect(txtcrsz_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setTxtcrsz(w_, text.toStdString()); });
+          [this](const QString& text) { setTxtcrsz(w_, fields_, text.toStdString()); });
   connect(intensities, &QPushButton::clicked, this, [this] {
     readFields();
     guarded([this] { calculateIntensities(w_, links_.rec, links_.screen.dialogs); });

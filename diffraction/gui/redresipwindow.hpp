@@ -14,6 +14,7 @@
 
 #include "crystal/handoff.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "diffraction/controls/redresipfields.hpp"
 #include "diffraction/controls/spotimg.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/resippaint.hpp"
@@ -110,6 +111,7 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
 
   RedresipWindowLinks links_;
   Redresip w_;
+  RedresipFields fields_;
   CellHandoff handoff_;
   ReciprocalLattice lattice_;
   SpotList spots_;

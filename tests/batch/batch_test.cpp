@@ -193,8 +193,9 @@ TEST(BatchPowder, ProfileRingImageAndPicture) {
   Core core;
   core.s.config.txtlambd = "1.5406";
   experiment::applyConfig(core.s.config, core.s.rec);
-  diffraction::setTxtcrsz(core.w, "200");
-  diffraction::setTxtbri(core.w, "0.05");
+  diffraction::RedresipFields fields;
+  diffraction::setTxtcrsz(core.w, fields, "200");
+  diffraction::setTxtbri(core.w, fields, "0.05");
   core.s.shared.upHalf = false;
   core.w.hkl.h1txt = core.w.hkl.k1txt = core.w.hkl.l1txt = "-2";
   core.w.hkl.h2txt = core.w.hkl.k2txt = core.w.hkl.l2txt = "2";

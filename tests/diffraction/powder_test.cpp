@@ -135,7 +135,12 @@ TEST(CalculatePowder, RefusalsChangeNothing) {
   } cases[] = {
       {"no cell", [](PowderBench& b) { b.w.cell = CrystalState(); }, "No Cell"},
       {"no wavelength", [](PowderBench& b) { b.data.rec().wavelength = 0; }, zeroWavelengthMessage},
-      {"no size", [](PowderBench& b) { setTxtcrsz(b.w, "none"); }, zeroSizeMessage},
+      {"no size",
+       [](PowderBench& b) {
+         RedresipFields fields;
+         setTxtcrsz(b.w, fields, "none");
+       },
+       zeroSizeMessage},
   };
   for (const auto& c : cases) {
     PowderBench b;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "diffraction/controls/redresipfields.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/steps.hpp"
 #include "platform/screen.hpp"
