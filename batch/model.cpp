@@ -8,25 +8,28 @@
 #include "batch/xyfile.hpp"
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "texture/strictnumber.hpp"
 #include "textured/texturedmodel.hpp"
 
 namespace velmor::batch {
 namespace {
 
-// "--pole H,K,L[:WIDTH[:HEIGHT]]" into the "Pref Pole" fields; width 3 and height 1 when
-// not given.
-void setPole(texture::PoleFigureFields& fields, const std::string& text) {
+// "--pole H,K,L[:WIDTH[:HEIGHT]]" as the "Pref Pole" fields give it; width 3 and height 1
+// when not given.
+texture::PreferredPole preferredPole(const std::string& text) {
   const std::vector<std::string> parts = split(text, ':');
   const std::vector<std::string> hkl = split(parts[0], ',');
   if (parts.size() > 3 || hkl.size() != 3)
     throw UsageError("--pole takes H,K,L[:WIDTH[:HEIGHT]], not '" + text + "'");
   for (const std::string& part : hkl) strictNumber(part, "--pole");
   for (std::size_t i = 1; i < parts.size(); ++i) strictNumber(parts[i], "--pole");
-  fields.txth = hkl[0];
-  fields.txtk = hkl[1];
-  fields.txtl = hkl[2];
-  fields.txtw = parts.size() > 1 ? parts[1] : "3";
-  fields.txtrcero = parts.size() > 2 ? parts[2] : "1";
+  texture::PreferredPole pole;
+  pole.h = texture::strictIndex(hkl[0]);
+  pole.k = texture::strictIndex(hkl[1]);
+  pole.l = texture::strictIndex(hkl[2]);
+  pole.width = float(numericValue(parts.size() > 1 ? parts[1] : "3"));
+  pole.height = float(numericValue(parts.size() > 2 ? parts[2] : "1"));
+  return pole;
 }
 
 }  // namespace
@@ -39,31 +42,46 @@ void model(const Arguments& args, Io& io) {
   Workbench bench(session, args);
   texture::PoleFigure& polefigr = bench.polefigr;
   BatchDialogs& dialogs = session.screen.dialogs;
+  double rotation = 0.0;  // "Rotation", degrees
   if (args.has("--rotation")) {
     strictNumber(args.text("--rotation"), "--rotation");
-    polefigr.fields.txtfigrot = args.text("--rotation");
+    rotation = numericValue(args.text("--rotation"));
   }
+  float resolution = texture::initialResolution;
   if (args.has("--resolution")) {
     strictNumber(args.text("--resolution"), "--resolution");
-    polefigr.fields.txtresl = args.text("--resolution");
+    resolution = float(numericValue(args.text("--resolution")));
   }
   bench.loadCell(cell);
-  if (args.has("--resolution") && !polefigr.resetpol())
-    throw UsageError("--resolution: " + dialogs.last("refused"));
-  for (const std::string& pole : args.all("--pole")) {
-    setPole(polefigr.fields, pole);
-    if (!polefigr.addpole()) throw UsageError("--pole " + pole + ": " + dialogs.last("refused"));
+  if (args.has("--resolution")) {
+    try {
+      polefigr.resetGrid(resolution);
+    } catch (const Error& e) {
+      throw UsageError(std::string("--resolution: ") + e.what());
+    }
   }
-  // Without --pole, one "Pref Pole" click on the fields' start-up texts (1 1 1, width 3,
+  for (const std::string& pole : args.all("--pole")) {
+    try {
+      polefigr.addPreferredPole(preferredPole(pole), resolution);
+    } catch (const Error& e) {
+      throw UsageError("--pole " + pole + ": " + e.what());
+    }
+  }
+  // Without --pole, one "Pref Pole" on the fields' start-up values (1 1 1, width 3,
   // height 1): an image without any pole would be blank.
-  if (!args.has("--pole") && !polefigr.addpole())
-    throw Error(dialogs.last("The preferred pole was refused"), cell);
+  if (!args.has("--pole")) {
+    try {
+      polefigr.addPreferredPole(texture::PreferredPole{}, resolution);
+    } catch (const Error& e) {
+      throw Error(e.what(), cell);
+    }
+  }
 
   textured::TextureOptions options;
   options.express = !args.has("--exact");
   options.upHalf = session.start.shared.upHalf;
   options.box = diffraction::readBox(bench.w.hkl);
-  options.rotation = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
+  options.rotation = float(rotation * pi / 180);
   options.bri = bench.w.bri;
   options.crsz = bench.w.crsz;
   options.dataFolder = session.dataFolder;

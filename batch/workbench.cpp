@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "common/error.hpp"
+#include "common/numbers.hpp"
 #include "crystal/cellfile.hpp"
+#include "crystal/tryfile.hpp"
 #include "diffraction/redresip.hpp"
 
 namespace velmor::batch {
@@ -34,20 +36,45 @@ void setBox(diffraction::HklFields& hkl, const std::string& text) {
 }  // namespace
 
 Workbench::Workbench(Session& session, const Arguments& args)
-    : polefigr(session.rec(), session.screen.dialogs, session.screen.picker, pictask_),
-      session_(session),
+    : session_(session),
       handoff_(w.cell, session.rec()),
-      uncell_({handoff_, polefigr, view_}) {
+      poleIntake_(session, polefigr),
+      uncell_({handoff_, poleIntake_, view_}) {
   if (args.has("--box")) setBox(w.hkl, args.text("--box"));
   if (args.has("--broadening")) {
     if (strictNumber(args.text("--broadening"), "--broadening") < 0)
       throw UsageError("--broadening needs a width of 0 or more");
-    diffraction::setTxtbri(w, args.text("--broadening"));
+    w.bri = float(numericValue(args.text("--broadening")));
   }
   if (args.has("--size")) {
     if (!(strictNumber(args.text("--size"), "--size") > 0))
       throw UsageError("--size needs a crystallite size above 0");
-    diffraction::setTxtcrsz(w, args.text("--size"));
+    w.crsz = float(numericValue(args.text("--size")));
+  }
+}
+
+void Workbench::PoleIntake::datain(float xa, float ya, float za, float xb, float yb, float zb,
+                                   float xc, float yc, float zc, std::int32_t inspgr) {
+  const std::string& symdir = session.rec().symdir;
+  try {
+    const texture::CrystalSystem system = texture::crystalSystemOf(inspgr);
+    // Only a missing file keeps the old operators and still takes the crystal in.
+    std::optional<crystal::Generators> read;
+    const std::string path =
+        symdir.empty() ? "" : crystal::sympath(symdir, std::to_string(system.representative));
+    if (symdir.empty() ||
+        (crystal::missingFile(path) && !crystal::tryFile(path, session.screen.dialogs))) {
+      session.screen.picker.showPicker("Space Group location");
+    } else {
+      try {
+        read = crystal::readGenerators(path, system.representative);
+      } catch (const Error& e) {
+        throw Error(std::string(e.what()) + "\nCrystal not taken in");
+      }
+    }
+    model.takeCrystal({xa, ya, za}, {xb, yb, zb}, {xc, yc, zc}, inspgr, std::move(read));
+  } catch (const Error& e) {
+    static_cast<platform::Dialogs&>(session.screen.dialogs).message(e.what());
   }
 }
 

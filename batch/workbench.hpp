@@ -3,6 +3,7 @@
 // model, with the scan box, broadening and crystallite size of the command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "batch/session.hpp"
@@ -21,9 +22,6 @@ inline constexpr int maxBoxIndex = 100;
 inline constexpr const char* startUpCrystal = "the start-up crystal";
 
 class Workbench {
-  // The pole-figure model holds its strip from construction.
-  BatchCanvas pictask_{300, 17};
-
  public:
   // Throws UsageError for a malformed --box, --size or --broadening.
   Workbench(Session& session, const Arguments& args);
@@ -43,10 +41,20 @@ class Workbench {
   struct NoView : crystal::OrientationReceiver {
     void calcresip(float, float, float, float, float, float, float, float, float) override {}
   };
+  // The pole figure's end of the hand-over: the crystal and the operators of its system
+  // from the data folder, a refusal shown as a message.
+  struct PoleIntake : crystal::CellVectorReceiver {
+    Session& session;
+    texture::PoleFigure& model;
+    PoleIntake(Session& s, texture::PoleFigure& m) : session(s), model(m) {}
+    void datain(float xa, float ya, float za, float xb, float yb, float zb, float xc, float yc,
+                float zc, std::int32_t inspgr) override;
+  };
 
   Session& session_;
   diffraction::CellHandoff handoff_;
   NoView view_;
+  PoleIntake poleIntake_;
   crystal::Uncell uncell_;
   std::string cellFile_;
 };

@@ -11,6 +11,7 @@
 #include "common/numbers.hpp"
 #include "crystal/geometry.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "diffraction/redresip.hpp"
 #include "diffraction/resippaint.hpp"
 #include "diffraction/spotrecording.hpp"
 #include "platform/raster.hpp"

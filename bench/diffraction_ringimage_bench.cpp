@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "diffraction/controls/ringimage.hpp"
 #include "diffraction/peak.hpp"
-#include "diffraction/ringimage.hpp"
 #include "diffraction_benchscreen.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "diffraction/textimage.hpp"
+#include "diffraction/controls/textimage.hpp"
 #include "diffraction_benchscreen.hpp"
 
 namespace {

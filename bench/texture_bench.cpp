@@ -14,7 +14,7 @@
 #include "diffraction/peak.hpp"
 #include "experiment/applyconfig.hpp"
 #include "tests/support/platinum.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/controls/textrpol.hpp"
 #include "textured/texturedimage.hpp"
 #include "textured/texturedreflections.hpp"
 
@@ -48,7 +48,7 @@ struct Workbench {
   QuietPicker picker;
   QuietProfile cut1d;
   QuietModel model;
-  texture::PoleFigure polefigr{start.rec, dialogs, picker, pictask};
+  texture::PoleFigureControls polefigr{start.rec, dialogs, picker, pictask};
   diffraction::Redresip w;
   textured::TexturedState t;
 
@@ -81,7 +81,7 @@ Workbench& workbench() {
 void BM_Addpole(benchmark::State& state) {
   Workbench& b = workbench();
   for (auto _ : state) {
-    b.polefigr.grid = texture::emptyGrid(280);
+    b.polefigr.model.grid = texture::emptyGrid(280);
     b.polefigr.addpole();
   }
 }
@@ -97,10 +97,10 @@ struct Prepared {
     diffraction::celmetr(b.w.cell, b.start.rec.symdir);
     ref = textured::texturedReflections(b.w.cell, b.start.rec.wavelength,
                                         diffraction::readBox(b.w.hkl));
-    table = textured::PoleTable(b.polefigr.grid.nbin, int(ref.nscan()));
-    b.polefigr.numhkl(float(ref.nscan()));
+    table = textured::PoleTable(b.polefigr.model.grid.nbin, int(ref.nscan()));
+    b.polefigr.model.numhkl(float(ref.nscan()));
     for (std::size_t n = 0; n < ref.nscan(); ++n)
-      b.polefigr.polhkl(ref.refh[n], ref.refk[n], ref.refl[n], float(n + 1));
+      b.polefigr.model.polhkl(ref.refh[n], ref.refk[n], ref.refl[n], float(n + 1));
     b.polefigr.calcpol(table);
     refprof.assign(ref.nscan() * tthgrid.size(), 1.0f);
     for (std::size_t n = 0; n < ref.nscan(); ++n) {

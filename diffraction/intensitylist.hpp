@@ -11,7 +11,6 @@
 
 #include "diffraction/hklselection.hpp"
 #include "diffraction/redresip.hpp"
-#include "platform/dialogs.hpp"
 
 namespace velmor::diffraction {
 
@@ -36,14 +35,6 @@ std::optional<std::string> intensityRefusal(const CrystalState& cell,
 IntensityList computeIntensityList(const CrystalState& cell,
                                    const experiment::Instrument& instrument, const ScanBox& box,
                                    const std::string& dataFolder);
-
-// Runs the button: switches to the scan box; refuses a reversed box ("Ambiguous HKL
-// parmeters") before asking for the title and a missing crystal ("No Cell") after it,
-// then a wavelength of 0, which would divide by zero.
-// Throws Error when a data file cannot be read or datahkl.dat cannot be written; the
-// window's lists and the file are then unchanged.
-void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
-                          platform::Dialogs& dialogs);
 
 // The text of datahkl.dat for lists in descending 2θ.
 std::string datahklText(const std::string& title, float dens, const std::vector<float>& outtth,

@@ -7,7 +7,6 @@
 
 #include "common/numbers.hpp"
 #include "diffraction/peak.hpp"
-#include "platform/progress.hpp"
 
 namespace velmor::diffraction {
 namespace {
@@ -83,23 +82,6 @@ std::size_t RingIndex::index(float d2, std::size_t& last) const {
   return count < tthgrid_.size() ? count + 1 : 1;
 }
 
-void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
-                   const std::function<void(int x)>& column, int threads) {
-  platform::CaptionGuard restore(status);
-  platform::startProgress(strip, 0, 1);
-  const double columns = xsize;
-  inSteps(
-      xsize, 50, threads,
-      [&](int x) {
-        platform::showProgress(strip, 0, x / columns,
-                               platform::rgb(0, 0, nearestInt(x * 255 / columns)));
-        status.setCaption(platform::progressCaption(calcPaintCaption, x * 100 / columns));
-      },
-      [&](int first, int end) {
-        for (int x = first; x < end; ++x) column(x);
-      });
-}
-
 void forEachColumn(int xsize, const Progress& progress, const std::function<void(int x)>& column,
                    int threads) {
   forEachColumnRun(
@@ -139,15 +121,6 @@ Image paintRings(const experiment::Instrument& rec, bool upHalf, std::span<const
 }
 
 }  // namespace
-
-Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
-                std::span<const float> powprof, platform::StatusLine& status,
-                platform::Canvas& strip, int threads) {
-  return paintRings(rec, upHalf, tthgrid, powprof,
-                    [&](int xsize, const std::function<void(int x)>& column) {
-                      forEachColumn(xsize, status, strip, column, threads);
-                    });
-}
 
 Image ringImage(const experiment::Instrument& rec, bool upHalf, std::span<const float> tthgrid,
                 std::span<const float> powprof, const Progress& progress, int threads) {

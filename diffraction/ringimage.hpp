@@ -12,8 +12,6 @@
 #include "common/progress.hpp"
 #include "diffraction/steps.hpp"
 #include "experiment/experiment.hpp"
-#include "platform/canvas.hpp"
-#include "platform/statusline.hpp"
 
 namespace velmor::diffraction {
 
@@ -55,15 +53,10 @@ class RingIndex {
   std::vector<float> reach_;  // reach_[k]: least d2 ≥ 1 whose 2θ reaches tthgrid[k]
 };
 
-// Runs column(x) for x = 1..xsize; before every 50th column fills strip from 0 to x/xsize
-// in blue and sets the caption "Calc-Paint " with the percentage. The strip is scaled
-// to (0, 0)-(1, 1) and cleared first; the caption is restored at the end. With threads
-// above 1 the columns between two progress steps are shared among that many threads, so
-// column must then be safe to run at once for different x.
-void forEachColumn(int xsize, platform::StatusLine& status, platform::Canvas& strip,
-                   const std::function<void(int x)>& column, int threads = 1);
-// The same reporting to progress: a start step ("Calc-Paint ", 0 of xsize done), then x of
-// xsize before every 50th column, colour 0 (the strip's blue that deepens as it goes).
+// Runs column(x) for x = 1..xsize, reporting a start step ("Calc-Paint ", 0 of xsize
+// done), then x of xsize before every 50th column, colour 0 (the strip's blue that deepens
+// as it goes). With threads above 1 the columns between two progress steps are shared
+// among that many threads, so column must then be safe to run at once for different x.
 void forEachColumn(int xsize, const Progress& progress, const std::function<void(int x)>& column,
                    int threads = 1);
 // The same, handing each thread its run of adjacent columns [first, end), so that it can
@@ -73,11 +66,7 @@ void forEachColumnRun(int xsize, const Progress& progress,
 
 // The ring image of an untextured sample: every pixel of the disc takes the profile value
 // of the first grid point beyond its 2θ. The image has the record's detector size and
-// does not depend on the number of threads.
-Image ringImage(const experiment::Experiment& rec, bool upHalf, std::span<const float> tthgrid,
-                std::span<const float> powprof, platform::StatusLine& status,
-                platform::Canvas& strip, int threads = pixelThreads());
-// The same reporting to progress as forEachColumn does.
+// does not depend on the number of threads. Reports as forEachColumn does.
 Image ringImage(const experiment::Instrument& rec, bool upHalf, std::span<const float> tthgrid,
                 std::span<const float> powprof, const Progress& progress,
                 int threads = pixelThreads());

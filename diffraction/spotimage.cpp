@@ -9,8 +9,6 @@
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/ringimage.hpp"
-#include "diffraction/textimage.hpp"
-#include "platform/progress.hpp"
 
 namespace velmor::diffraction {
 
@@ -48,21 +46,14 @@ float spotWidth(const experiment::Experiment& rec) {
 }
 
 Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
-                platform::StatusLine& status, platform::Canvas& strip) {
+                const Progress& progress) {
   const int xsize = nearestInt(rec.detectorWidth), ysize = nearestInt(rec.detectorHeight);
   const DetectorDisc disc(rec, upHalf);
   Image image = Image(xsize, ysize);
-  platform::startProgress(strip, 0, 1);
-  {
-    platform::CaptionGuard restore(status);
-    for (int i = 1; i <= xsize; ++i) {
-      for (int j = 1; j <= ysize; ++j)
-        image.at(i, j) = disc.covers(j, disc.distance2(i, j)) ? 0.0001f : 0.0f;
-      if (i % 40 != 0) continue;
-      platform::showProgress(strip, 0, static_cast<double>(i) / xsize,
-                             platform::rgb(nearestInt(i * 255.0 / xsize), 0, 0));
-      status.setCaption(platform::progressCaption("Arr Prep ", i * 100.0 / xsize));
-    }
+  for (int i = 1; i <= xsize; ++i) {
+    for (int j = 1; j <= ysize; ++j)
+      image.at(i, j) = disc.covers(j, disc.distance2(i, j)) ? 0.0001f : 0.0f;
+    if (i % 40 == 0) progress.report("Arr Prep ", 0, i, xsize);
   }
 
   const float sw = spotWidth(rec);
@@ -70,12 +61,8 @@ Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, boo
   const auto c = static_cast<float>(4.0 * sw);
   const auto lim = static_cast<float>(static_cast<double>(c) * c);
   const double records = static_cast<double>(spots.size());
-  platform::CaptionGuard restore(status);
   for (std::size_t r = 0; r < spots.size(); ++r) {
-    const double done = static_cast<double>(r + 1) / records;
-    const int fade = nearestInt(255 - done * 255);
-    platform::showProgress(strip, 0, done, platform::rgb(fade, fade, 255));
-    if ((r + 1) % 5 == 0) status.setCaption(platform::progressCaption("Calc-Paint", done * 100));
+    progress.report("Calc-Paint", 0, static_cast<double>(r + 1), records);
     const double x = spots.rdx[r], y = spots.rdy[r];
     // Only pixels strictly inside 0 < column < X and 0 < row < Y take a spot.
     const double rowFrom = std::max(nearest(y - c), 1.0);
@@ -99,14 +86,11 @@ Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, boo
   return image;
 }
 
-void spotimg(Redresip& w, const RedresipLinks& links, const platform::Screen& screen) {
-  const std::string folder = links.rec.symdir;
-  const SpotRecords spots = readSpotFile(dataPath(folder, "intspos.dat"));
-  Image image = spotImage(spots, links.rec, links.shared.upHalf, screen.status, screen.progress);
-  const std::string path = dataPath(folder, "xrd3d.dat");
-  writeTextImage(path, image, "Paint 3D ", screen.status, screen.progress);
-  w.modimg = std::move(image);
-  handOverModel(w.modimg, path, links.model, links.shared, screen.progress);
+SpotImage runSpotImageJob(const SpotImageJob& job, const Progress& progress) {
+  SpotImage out;
+  out.image = spotImage(readSpotFile(job.spotFile), job.rec, job.upHalf, progress);
+  out.handOver = handOverInMemory(out.image);
+  return out;
 }
 
 }  // namespace velmor::diffraction

@@ -1,6 +1,8 @@
 // The spot image of a recording: intspos.dat read back, every spot spread as a Lorentzian
 // of width sw over a faint background of 0.0001 on the detector disc, written as the text
-// image xrd3d.dat and loaded into the Model window.
+// image xrd3d.dat. A window that runs it off its UI thread copies the inputs as a job on
+// the UI thread, runSpotImageJob reads, computes and writes on the worker, and the window
+// keeps the result on the UI thread.
 #pragma once
 
 #include <array>
@@ -8,8 +10,9 @@
 #include <vector>
 
 #include "common/image.hpp"
+#include "common/progress.hpp"
+#include "diffraction/modelhandover.hpp"
 #include "diffraction/redresip.hpp"
-#include "platform/screen.hpp"
 
 namespace velmor::diffraction {
 
@@ -31,14 +34,26 @@ SpotRecords readSpotFile(const std::string& path);
 float spotWidth(const experiment::Experiment& rec);
 
 // The image: background on the disc, then each record's spot added within 4 sw of its
-// centre. The last column and row are never reached by a spot. Progress on strip and the
-// captions "Arr Prep " and "Calc-Paint"; the caption is restored after each loop.
+// centre. The last column and row are never reached by a spot. Reports "Arr Prep " every
+// 40 columns (done: the column, to: the columns) and "Calc-Paint" for each spot (done: the
+// spot, to: the spots); throws Cancelled when told to stop.
 Image spotImage(const SpotRecords& spots, const experiment::Experiment& rec, bool upHalf,
-                platform::StatusLine& status, platform::Canvas& strip);
+                const Progress& progress = {});
 
-// spotimg: reads intspos.dat from the data folder, builds the image into w.modimg, writes
-// it as xrd3d.dat and hands it to the Model window. A malformed file throws before
-// anything changes.
-void spotimg(Redresip& w, const RedresipLinks& links, const platform::Screen& screen);
-
+// Copies of what spotimg reads, taken on the UI thread.
+struct SpotImageJob {
+  experiment::Experiment rec;
+  bool upHalf = true;
+  std::string spotFile;  // intspos.dat in the data folder
+  std::string path;      // xrd3d.dat in the data folder
+  int threads = 1;
+};
+struct SpotImage {
+  Image image;
+  HandedOverModel handOver;
+};
+// Reads the spot file (Error for a malformed one), computes the image and what the Model
+// window shows of it; throws Cancelled when told to stop. The window writes
+// result.handOver's image (writeHandedOverModel) once it has shown it.
+SpotImage runSpotImageJob(const SpotImageJob& job, const Progress& progress);
 }  // namespace velmor::diffraction

@@ -65,18 +65,15 @@ std::string enddatQuestion(float nspot) {
          "\restimated time = " + leadingBlankText(est) + "min\r\r\r continue ?";
 }
 
-void enddat(SpotList& spots, Redresip& w, const RedresipLinks& links,
-            const platform::Screen& screen) {
+float endRecording(SpotList& spots, const std::string& folder) {
   const std::string text = spotListText(spots);
   const float nspot = spots.nspot;
   resizeLists(spots, 0);
   resizeLists(spots, 2);
   spots.spcap = 2;
   spots.recflag = 0;
-  writeFileAtomically(dataPath(links.rec.symdir, "intspos.dat"), text);
-  if (screen.dialogs.message(enddatQuestion(nspot), platform::Buttons::YesNo) ==
-      platform::Answer::Yes)
-    spotimg(w, links, screen);
+  writeFileAtomically(dataPath(folder, "intspos.dat"), text);
+  return nspot;
 }
 
 }  // namespace velmor::diffraction

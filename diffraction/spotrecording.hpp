@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "diffraction/crystalstate.hpp"
-#include "diffraction/redresip.hpp"
 #include "diffraction/resippaint.hpp"
-#include "platform/screen.hpp"
 
 namespace velmor::diffraction {
 
@@ -56,10 +54,9 @@ std::string spotListText(const SpotList& spots);
 // The closing question for nspot spots.
 std::string enddatQuestion(float nspot);
 
-// enddat: ends the recording and writes intspos.dat, then asks the closing question and,
-// on Yes, builds the spot image (spotimg). The recording ends even when the file cannot
-// be written; that Error is thrown after.
-void enddat(SpotList& spots, Redresip& w, const RedresipLinks& links,
-            const platform::Screen& screen);
+// enddat's first half: ends the recording and writes intspos.dat in the data folder;
+// returns the number of spots recorded, for the closing question. The recording ends even
+// when the file cannot be written; that Error is thrown after.
+float endRecording(SpotList& spots, const std::string& folder);
 
 }  // namespace velmor::diffraction

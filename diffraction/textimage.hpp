@@ -10,20 +10,12 @@
 #include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
 #include "platform/canvas.hpp"
-#include "platform/statusline.hpp"
 
 namespace velmor::diffraction {
 
 // The whole file as text; rows are formatted by up to threads threads at once, with the
 // same result for any number.
 std::string textImageText(const Image& image, int threads = pixelThreads());
-
-// Writes image to path, replacing the file only once it is complete. Every 40th row fills
-// strip from 0 to y/Y in red and sets the caption to prefix and the percentage; the
-// caption is restored afterwards. Throws Error naming the file when it cannot be written.
-void writeTextImage(const std::string& path, const Image& image, const std::string& prefix,
-                    platform::StatusLine& status, platform::Canvas& strip,
-                    int threads = pixelThreads());
 
 // After writing: the Model window loads path, the image-present flag is set and strip is
 // cleared. Throws what the Model window's load throws, before setting the flag.

@@ -4,9 +4,6 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "crystal/tryfile.hpp"
-#include "platform/progress.hpp"
-#include "texture/crystalsystem.hpp"
 #include "texture/strictnumber.hpp"
 #include "texture/symexp.hpp"
 
@@ -15,13 +12,6 @@ namespace {
 
 // Beyond this many cells a grid would take hundreds of megabytes and minutes per pole.
 constexpr double maxGridCells = 5e7;
-constexpr float initialResolution = 280;
-
-float strictIndex(const std::string& text) {
-  const auto value = strictNumber(text);
-  if (!value) throw Error("The index \"" + text + "\" is not a number");
-  return float(*value);
-}
 
 Vec3 unitNormal(const ReciprocalBasis& basis, float h, float k, float l) {
   const RecVec3 normal = reciprocalPoint(basis, h, k, l);
@@ -34,125 +24,70 @@ float shownIndex(float value) {
   return strictIndex(leadingBlankText(value));
 }
 
+DensityGrid freshGrid(float resolution, const Progress& progress) {
+  if (std::floor(double(resolution)) * std::floor(double(resolution) / 2) > maxGridCells)
+    throw Error("Resolution " + generalText(resolution) + " is too large");
+  DensityGrid fresh = emptyGrid(resolution);
+  for (int i = 1; i <= fresh.nazim; ++i) progress.report("", 0, i, fresh.resl, 9);
+  return fresh;
+}
+
 }  // namespace
 
 void reflectionProfile(DensityGrid& grid, const ReciprocalBasis& basis, float h, float k, float l) {
   polprof(grid, unitNormal(basis, shownIndex(h), shownIndex(k), shownIndex(l)));
 }
 
-PoleFigure::PoleFigure(const experiment::Experiment& rec, platform::Dialogs& dialogs,
-                       platform::PickerRequest& picker, platform::Canvas& pictask)
-    : grid(emptyGrid(initialResolution)),
-      rec_(rec),
-      dialogs_(dialogs),
-      picker_(picker),
-      pictask_(pictask) {}
-
-bool PoleFigure::refuse(const std::string& message) {
-  dialogs_.message(message);
-  return false;
-}
-
-void PoleFigure::datain(float xa, float ya, float za, float xb, float yb, float zb, float xc,
-                        float yc, float zc, std::int32_t inspgr) {
-  takein(xa, ya, za, xb, yb, zb, xc, yc, zc, inspgr);
-}
-
-bool PoleFigure::takein(float xa, float ya, float za, float xb, float yb, float zb, float xc,
-                        float yc, float zc, std::int32_t inspgr) {
-  const auto system = crystsys(inspgr);
+CrystalSystem crystalSystemOf(std::int32_t spaceGroup) {
+  const auto system = crystsys(spaceGroup);
   if (!system)
-    return refuse("Space group " + std::to_string(inspgr) +
-                  " is outside 1-230: crystal not taken in");
-  // Only a missing file keeps the old operators and still takes the crystal in.
-  crystal::Generators read = ops;
-  if (rec_.symdir.empty()) {
-    picker_.showPicker("Space Group location");
-  } else {
-    const std::string path = crystal::sympath(rec_.symdir, std::to_string(system->representative));
-    if (crystal::missingFile(path) && !crystal::tryFile(path, dialogs_)) {
-      picker_.showPicker("Space Group location");
-    } else {
-      try {
-        read = crystal::readGenerators(path, system->representative);
-      } catch (const Error& e) {
-        return refuse(std::string(e.what()) + "\nCrystal not taken in");
-      }
-    }
-  }
-  fields.txtsymtr = system->name;
-  sgnum = system->representative;
-  ops = std::move(read);
-  pfa = {xa, ya, za};
-  pfb = {xb, yb, zb};
-  pfc = {xc, yc, zc};
+    throw Error("Space group " + std::to_string(spaceGroup) +
+                " is outside 1-230: crystal not taken in");
+  return *system;
+}
+
+void PoleFigure::takeCrystal(Vec3 a, Vec3 b, Vec3 c, std::int32_t spaceGroup,
+                             std::optional<crystal::Generators> operators) {
+  const CrystalSystem system = crystalSystemOf(spaceGroup);
+  systemName = system.name;
+  sgnum = system.representative;
+  if (operators) ops = std::move(*operators);
+  pfa = a;
+  pfb = b;
+  pfc = c;
   basis = reciprocalBasis(pfa, pfb, pfc, VolumeScaling::inverse64Bits);
   cellin = -1;
-  return true;
 }
 
-bool PoleFigure::takeNewGrid() {
-  const float r = float(numericValue(fields.txtresl));
-  if (std::floor(double(r)) * std::floor(double(r) / 2) > maxGridCells)
-    return refuse("Resolution " + generalText(r) + " is too large");
-  grid = emptyGrid(r);
-  platform::startProgress(pictask_, 0, grid.resl);
-  for (int i = 1; i <= grid.nazim; ++i)
-    platform::showProgress(pictask_, 0, i, platform::paletteColour(9));
-  pictask_.clear();
-  return true;
+void PoleFigure::resetGrid(float resolution, const Progress& progress) {
+  grid = freshGrid(resolution, progress);
+  pfdone = 0;
 }
 
-bool PoleFigure::resetpol() {
-  return takeNewGrid();
-}
-
-Vec3 PoleFigure::planeNormal(const std::string& h, const std::string& k,
-                             const std::string& l) const {
-  return unitNormal(basis, strictIndex(h), strictIndex(k), strictIndex(l));
-}
-
-bool PoleFigure::addpole() {
-  if (fields.txth.empty() || fields.txtk.empty() || fields.txtl.empty() || cellin != -1)
-    return refuse("No Cell");
+void PoleFigure::addPreferredPole(const PreferredPole& pole, float resolution,
+                                  const Progress& progress) {
+  if (!hasCrystal()) throw Error("No Cell");
+  const Vec3 n = unitNormal(basis, pole.h, pole.k, pole.l);
   FracVec3 uvw;
-  try {
-    const Vec3 n = planeNormal(fields.txth, fields.txtk, fields.txtl);
-    if (!fractionalFromCartesian(pfa, pfb, pfc, n, uvw))
-      throw Error("The cell vectors are coplanar");
-    if (ops.nop() <= 0) throw Error("No symmetry operators have been read for this crystal");
-  } catch (const Error& e) {
-    return refuse(e.what());
+  if (!fractionalFromCartesian(pfa, pfb, pfc, n, uvw)) throw Error("The cell vectors are coplanar");
+  if (ops.nop() <= 0) throw Error("No symmetry operators have been read for this crystal");
+  // Built aside, so that a refused or stopped pole leaves the grid as it was.
+  DensityGrid next = pfdone == -1 ? freshGrid(resolution, progress) : grid;
+  std::vector<FracVec3> equivalents = symexp(ops, uvw);
+  for (std::size_t m = 0; m < equivalents.size(); ++m) {
+    addGaussian(next, unitVector(cartesianFromFractional(pfa, pfb, pfc, equivalents[m])),
+                pole.width, pole.height);
+    progress.report("", 0, double(m + 1), double(equivalents.size()), 1);
   }
-  if (pfdone == -1) {
-    if (!takeNewGrid()) return false;
-    pfdone = 0;
-  }
-  eq = symexp(ops, uvw);
-  const float width = float(numericValue(fields.txtw));
-  const float height = float(numericValue(fields.txtrcero));
-  platform::startProgress(pictask_, 0, double(eq.size()));
-  for (std::size_t m = 0; m < eq.size(); ++m) {
-    addGaussian(grid, unitVector(cartesianFromFractional(pfa, pfb, pfc, eq[m])), width, height);
-    platform::showProgress(pictask_, 0, double(m + 1), platform::paletteColour(1));
-  }
-  pictask_.clear();
-  return true;
+  grid = std::move(next);
+  pfdone = 0;
+  eq = std::move(equivalents);
 }
 
-void PoleFigure::computeProfile() {
-  const Vec3 n = planeNormal(fields.txthpl, fields.txtkpl, fields.txtlpl);
+void PoleFigure::selectedProfile(float h, float k, float l) {
+  const Vec3 n = unitNormal(basis, h, k, l);
   pfdone = -1;
-  texture::polprof(grid, n);
-}
-
-bool PoleFigure::polprof() {
-  try {
-    computeProfile();
-  } catch (const Error& e) {
-    return refuse(e.what());
-  }
-  return true;
+  polprof(grid, n);
 }
 
 void PoleFigure::numhkl(float numr) {
@@ -172,12 +107,11 @@ void PoleFigure::polhkl(float mih, float mik, float mil, float inum) {
   pfl[at] = mil;
 }
 
-void PoleFigure::calcpol(PoleDensityReceiver& to) {
+void PoleFigure::calcpol(PoleDensityReceiver& to,
+                         const std::function<void(std::size_t reflection)>& onReflection,
+                         const std::function<void()>& onProfile) {
   for (std::size_t r = 0; r < pfh.size(); ++r) {
-    fields.txthpl = leadingBlankText(pfh[r]);
-    fields.txtkpl = leadingBlankText(pfk[r]);
-    fields.txtlpl = leadingBlankText(pfl[r]);
-    if (onReflection) onReflection();
+    if (onReflection) onReflection(r);
     reflectionProfile(grid, basis, pfh[r], pfk[r], pfl[r]);
     pfdone = -1;
     if (onProfile) onProfile();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/error.hpp"
 #include "common/numbers.hpp"
 
 namespace velmor::texture {
@@ -40,6 +41,12 @@ std::optional<double> strictNumber(std::string_view text) {
   if (p != text.size()) return std::nullopt;
   // The accepted text is exactly what the lenient conversion reads, so both agree.
   return numericValue(text);
+}
+
+float strictIndex(const std::string& text) {
+  const auto value = strictNumber(text);
+  if (!value) throw Error("The index \"" + text + "\" is not a number");
+  return float(*value);
 }
 
 }  // namespace velmor::texture

@@ -15,7 +15,7 @@
 #include "common/image.hpp"
 #include "experiment/applyconfig.hpp"
 #include "experiment/experiment.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/texturedstate.hpp"
 
 namespace velmor::workbench {
 

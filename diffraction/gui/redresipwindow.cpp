@@ -6,8 +6,8 @@
 
 #include "common/error.hpp"
 #include "crystal/geometry.hpp"
-#include "diffraction/intensitylist.hpp"
-#include "diffraction/powder.hpp"
+#include "diffraction/controls/intensitylist.hpp"
+#include "diffraction/controls/powder.hpp"
 #include "diffraction/steps.hpp"
 #include "platform/qt/smallestsize.hpp"
 #include "platform/stripprogress.hpp"
@@ -150,15 +150,15 @@ void RedresipWindow::buildCalculations() {
     return edit;
   };
   txtbri_ = labelled(QString::fromUtf8("Instr Broad (\u00ba)"), QStringLiteral("Label2"),
-                     QStringLiteral("txtbri"), 122, w_.txtbri);
+                     QStringLiteral("txtbri"), 122, fields_.txtbri);
   txtcrsz_ = labelled(QString::fromUtf8("Cryst Size (\u00c5)"), QStringLiteral("Label1"),
-                      QStringLiteral("txtcrsz"), 284, w_.txtcrsz);
+                      QStringLiteral("txtcrsz"), 284, fields_.txtcrsz);
   picprogr_ = new platform::CanvasWidget(QStringLiteral("picprogr"), this);
 
   connect(txtbri_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setTxtbri(w_, text.toStdString()); });
+          [this](const QString& text) { setTxtbri(w_, fields_, text.toStdString()); });
   connect(txtcrsz_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setTxtcrsz(w_, text.toStdString()); });
+          [this](const QString& text) { setTxtcrsz(w_, fields_, text.toStdString()); });
   connect(intensities, &QPushButton::clicked, this, [this] {
     readFields();
     guarded([this] { calculateIntensities(w_, links_.rec, links_.screen.dialogs); });
@@ -175,9 +175,10 @@ void RedresipWindow::setJobs(platform::JobRunner* jobs) {
   jobs_ = jobs;
   // The runner serves every window; only the job this window started is answered here.
   connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
-    if (powderRunning_) links_.screen.dialogs.message(message.toStdString());
+    if (powderRunning_ || spotRunning_) links_.screen.dialogs.message(message.toStdString());
   });
-  connect(jobs, &platform::JobRunner::finished, this, [this] { powderRunning_ = false; });
+  connect(jobs, &platform::JobRunner::finished, this,
+          [this] { powderRunning_ = spotRunning_ = false; });
 }
 
 void RedresipWindow::calculatePowderPattern() {
@@ -192,12 +193,8 @@ void RedresipWindow::calculatePowderPattern() {
       [this, job](const Progress& progress) -> platform::JobRunner::Commit {
         auto result = std::make_shared<PowderImage>(runPowderImageJob(*job, progress));
         return [this, job, result] {
-          std::shared_ptr<const Image> image = result->handOver.toWrite;
+          writeAfterShowing(result->handOver.toWrite, job->path, job->threads, picprogr_->canvas());
           guarded([&] { keepPowderImage(std::move(*result), *job, w_, calculationLinks()); });
-          jobs_->thenRun([this, job, image](const Progress& progress) {
-            writeHandedOverModel(*image, job->path, progress, job->threads);
-            return [this] { picprogr_->canvas().clear(); };
-          });
         };
       },
       {},
@@ -326,7 +323,38 @@ void RedresipWindow::datbegn() {
 }
 
 void RedresipWindow::enddat() {
-  diffraction::enddat(spots_, w_, calculationLinks(), links_.screen);
+  if (jobs_ == nullptr) {
+    diffraction::enddat(spots_, w_, calculationLinks(), links_.screen);
+    return;
+  }
+  if (endRecordingAsked(spots_, calculationLinks(), links_.screen.dialogs) && !jobs_->busy())
+    runSpotImage();
+}
+
+void RedresipWindow::writeAfterShowing(std::shared_ptr<const Image> image, std::string path,
+                                       int threads, platform::Canvas& strip) {
+  jobs_->thenRun([image, path, threads, &strip](const Progress& progress) {
+    writeHandedOverModel(*image, path, progress, threads);
+    return [&strip] { strip.clear(); };
+  });
+}
+
+void RedresipWindow::runSpotImage() {
+  auto job = std::make_shared<SpotImageJob>(spotImageJob(calculationLinks(), pixelThreads()));
+  spotRunning_ = jobs_->start(
+      [this, job](const Progress& progress) -> platform::JobRunner::Commit {
+        auto result = std::make_shared<SpotImage>(runSpotImageJob(*job, progress));
+        return [this, job, result] {
+          writeAfterShowing(result->handOver.toWrite, job->path, job->threads,
+                            links_.screen.progress);
+          guarded([&] {
+            keepSpotImage(std::move(*result), *job, w_, calculationLinks(), links_.screen.progress);
+          });
+        };
+      },
+      {},
+      [strip = std::make_shared<SpotImageStrip>(links_.screen.status, links_.screen.progress)](
+          const ProgressStep& step) { strip->show(step); });
 }
 
 void RedresipWindow::showNormalState() {

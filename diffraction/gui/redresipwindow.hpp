@@ -11,9 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <memory>
+#include <string>
 
 #include "crystal/handoff.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "diffraction/controls/redresipfields.hpp"
+#include "diffraction/controls/spotimg.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/resippaint.hpp"
 #include "diffraction/spotrecording.hpp"
@@ -104,9 +108,16 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   void guarded(const std::function<void()>& run);
   // "Calculate XRD Powder pattern": the profile here, the ring image as a job.
   void calculatePowderPattern();
+  // The spot image of the recording just ended, as a job.
+  void runSpotImage();
+  // From a job's commit: xrd3d.dat written from image once the model is shown, the strip
+  // cleared at the end.
+  void writeAfterShowing(std::shared_ptr<const Image> image, std::string path, int threads,
+                         platform::Canvas& strip);
 
   RedresipWindowLinks links_;
   Redresip w_;
+  RedresipFields fields_;
   CellHandoff handoff_;
   ReciprocalLattice lattice_;
   SpotList spots_;
@@ -116,6 +127,7 @@ class RedresipWindow : public QWidget, public crystal::OrientationReceiver {
   std::function<float()> intspos_;
   platform::JobRunner* jobs_ = nullptr;
   bool powderRunning_ = false;    // the runner's job is this window's ring image
+  bool spotRunning_ = false;      // the runner's job is this window's spot image
   double lastx_ = 0, lasty_ = 0;  // previous pointer position over Picgr, user units
 
   QGroupBox* frlisthkl_;

@@ -25,7 +25,7 @@
 #include "shell/picker.hpp"
 #include "shell/windowlinks.hpp"
 #include "texture/gui/polefigurewindow.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/controls/textrpol.hpp"
 #include "workbench/qt/workbenchsignals.hpp"
 #include "workbench/workbench.hpp"
 

@@ -21,8 +21,8 @@
 #include "common/textfile.hpp"
 #include "crystal/uncell.hpp"
 #include "diffraction/cellhandoff.hpp"
-#include "diffraction/intensitylist.hpp"
-#include "diffraction/powder.hpp"
+#include "diffraction/controls/intensitylist.hpp"
+#include "diffraction/controls/powder.hpp"
 #include "experiment/configfile.hpp"
 #include "imageview/beamcentre.hpp"
 #include "imageview/imagefile.hpp"
@@ -30,7 +30,7 @@
 #include "imageview/ringangle.hpp"
 #include "imageview/textimage.hpp"
 #include "platform/scripted/scripted.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/controls/textrpol.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -101,7 +101,7 @@ struct Core {
   platform::ScriptedCanvas strip{100, 10};
   diffraction::Redresip w;
   diffraction::CellHandoff handoff{w.cell, s.rec};
-  texture::PoleFigure polefigr{s.rec, screen.dialogs, screen.picker, strip};
+  texture::PoleFigureControls polefigr{s.rec, screen.dialogs, screen.picker, strip};
   struct : crystal::OrientationReceiver {
     void calcresip(float, float, float, float, float, float, float, float, float) override {}
   } view;
@@ -193,8 +193,9 @@ TEST(BatchPowder, ProfileRingImageAndPicture) {
   Core core;
   core.s.config.txtlambd = "1.5406";
   experiment::applyConfig(core.s.config, core.s.rec);
-  diffraction::setTxtcrsz(core.w, "200");
-  diffraction::setTxtbri(core.w, "0.05");
+  diffraction::RedresipFields fields;
+  diffraction::setTxtcrsz(core.w, fields, "200");
+  diffraction::setTxtbri(core.w, fields, "0.05");
   core.s.shared.upHalf = false;
   core.w.hkl.h1txt = core.w.hkl.k1txt = core.w.hkl.l1txt = "-2";
   core.w.hkl.h2txt = core.w.hkl.k2txt = core.w.hkl.l2txt = "2";

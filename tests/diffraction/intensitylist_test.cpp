@@ -1,6 +1,6 @@
 // "Calculate Intensities": the scan box, the order of its checks, merging, sorting and
 // datahkl.dat.
-#include "diffraction/intensitylist.hpp"
+#include "diffraction/controls/intensitylist.hpp"
 
 #include <gtest/gtest.h>
 

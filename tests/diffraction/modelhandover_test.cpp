@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/numbers.hpp"
+#include "diffraction/controls/ringimage.hpp"
+#include "diffraction/controls/textimage.hpp"
 #include "diffraction/modelhandover.hpp"
-#include "diffraction/ringimage.hpp"
-#include "diffraction/textimage.hpp"
 #include "imageview/textimage.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "platform/stripprogress.hpp"

@@ -1,14 +1,14 @@
 // The powder pattern: sumpic's peak, the button's checks and hand-over to the profile
 // window, and the ring image.
-#include "diffraction/powder.hpp"
+#include "diffraction/controls/powder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "common/numbers.hpp"
+#include "diffraction/controls/ringimage.hpp"
 #include "diffraction/peak.hpp"
-#include "diffraction/ringimage.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "support.hpp"
 
@@ -135,7 +135,12 @@ TEST(CalculatePowder, RefusalsChangeNothing) {
   } cases[] = {
       {"no cell", [](PowderBench& b) { b.w.cell = CrystalState(); }, "No Cell"},
       {"no wavelength", [](PowderBench& b) { b.data.rec().wavelength = 0; }, zeroWavelengthMessage},
-      {"no size", [](PowderBench& b) { setTxtcrsz(b.w, "none"); }, zeroSizeMessage},
+      {"no size",
+       [](PowderBench& b) {
+         RedresipFields fields;
+         setTxtcrsz(b.w, fields, "none");
+       },
+       zeroSizeMessage},
   };
   for (const auto& c : cases) {
     PowderBench b;

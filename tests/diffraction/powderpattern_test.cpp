@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "common/error.hpp"
+#include "diffraction/controls/powder.hpp"
 #include "diffraction/peak.hpp"
-#include "diffraction/powder.hpp"
 #include "diffraction/ringimage.hpp"
 #include "diffraction/strfact.hpp"
 #include "platform/scripted/scripted.hpp"

@@ -8,8 +8,10 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -304,6 +306,50 @@ class RedresipWindowTest : public QObject {
     b.window->showNormalState();
     QVERIFY(!b.sub->isMinimized());
     QVERIFY(b.window->spots().nspot > 0);  // the restored window repaints
+  }
+
+  // With the workbench's runner the spot image of a recording is a job that gives what
+  // the immediate run gives; cancelled, it leaves the image, the file and the Model window
+  // as they were.
+  void spotImageJobGivesTheImmediateImageAndCancelChangesNothing() {
+    Bench now, job;
+    const auto record = [](Bench& b) {
+      b.ironCube();
+      b.shared.l = -1;
+      b.find<QCheckBox>("Checklahue")->setChecked(true);
+      b.window->datbegn();
+      b.window->calcresip(4, 0, 0, 0, 4, 0, 0, 0, 4);
+      b.screen.dialogs.answer(platform::Answer::Yes);
+    };
+    record(now);
+    now.window->enddat();
+    record(job);
+    platform::JobRunner jobs(job.window);
+    job.window->setJobs(&jobs);
+    job.window->enddat();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    const std::string path = job.rec.symdir + "/xrd3d.dat";
+    const Image& image = job.window->state().modimg;
+    QCOMPARE(image.xsize(), 230);
+    QVERIFY(std::ranges::equal(image.pixels(), now.window->state().modimg.pixels()));
+    QCOMPARE(readWholeFile(path), readWholeFile(now.rec.symdir + "/xrd3d.dat"));
+    QCOMPARE(job.model.loaded, std::vector<std::string>{path});
+    QCOMPARE(job.screen.status.caption(), now.screen.status.caption());
+    QCOMPARE(job.screen.dialogs.messages(), now.screen.dialogs.messages());  // the question only
+
+    // A detector ten times as wide keeps the worker busy long after the cancel.
+    const Image before = image;
+    const std::string file = readWholeFile(path);
+    job.rec.detectorWidth = job.rec.detectorHeight = 2300;
+    record(job);
+    QSignalSpy cancelled(&jobs, &platform::JobRunner::cancelled);
+    job.window->enddat();
+    jobs.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(std::ranges::equal(job.window->state().modimg.pixels(), before.pixels()));
+    QCOMPARE(readWholeFile(path), file);
+    QCOMPARE(job.model.loaded.size(), 1u);
   }
 };
 

@@ -2,10 +2,12 @@
 // image read back from the file, and refusal of a malformed file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "diffraction/controls/spotimg.hpp"
 #include "diffraction/spotimage.hpp"
 #include "diffraction/spotrecording.hpp"
 #include "platform/scripted/scripted.hpp"
@@ -126,6 +128,46 @@ TEST(SpotImage, LorentzianOfWidthTwo) {
   bool arrPrep = false;
   for (const std::string& c : b.screen.status.history) arrPrep |= c == "Arr Prep  100%";
   EXPECT_TRUE(arrPrep);
+}
+
+TEST(SpotImage, ReportsBothLoopsAndStopsWhenTold) {
+  SpotBench b;
+  SpotRecords spots;
+  for (int n = 1; n <= 5; ++n) {
+    spots.rdx.push_back(float(4 * n));
+    spots.rdy.push_back(15);
+    spots.rdi.push_back(float(n));
+    for (auto* index : {&spots.rdh, &spots.rdk, &spots.rdl}) index->push_back(1);
+  }
+  std::vector<std::string> steps;
+  const Image reported =
+      spotImage(spots, b.data.rec(), false, Progress([&](const ProgressStep& s) {
+                  steps.push_back(std::string(s.caption) + " " + generalText(float(s.done)) + "/" +
+                                  generalText(float(s.to)));
+                  return true;
+                }));
+  // One "Arr Prep " step per 40 columns, then one step per spot.
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"Arr Prep  40/40", "Calc-Paint 1/5", "Calc-Paint 2/5",
+                                      "Calc-Paint 3/5", "Calc-Paint 4/5", "Calc-Paint 5/5"}));
+  const Image quiet = spotImage(spots, b.data.rec(), false);
+  EXPECT_TRUE(std::ranges::equal(reported.pixels(), quiet.pixels()));
+
+  int calls = 0;
+  const Progress stopAtThirdSpot([&](const ProgressStep& s) {
+    ++calls;
+    return !(s.caption == "Calc-Paint" && s.done == 3);
+  });
+  EXPECT_THROW(spotImage(spots, b.data.rec(), false, stopAtThirdSpot), Cancelled);
+  EXPECT_EQ(calls, 4);
+
+  // The window's strip shows the fifth spot's caption, and the caption is restored.
+  SpotImageStrip strip(b.screen.status, b.screen.progress);
+  spotImage(spots, b.data.rec(), false, strip.progress());
+  const auto& history = b.screen.status.history;
+  EXPECT_NE(std::find(history.begin(), history.end(), "Calc-Paint 100%"), history.end());
+  strip.show({"Paint 3D ", 0, 0, 1});
+  EXPECT_EQ(b.screen.status.caption(), "Velmor 1.0");
 }
 
 TEST(SpotImage, LastColumnAndRowKeepTheBackground) {

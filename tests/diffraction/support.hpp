@@ -13,6 +13,7 @@
 
 #include "common/textfile.hpp"
 #include "diffraction/cellhandoff.hpp"
+#include "diffraction/controls/redresipfields.hpp"
 #include "diffraction/redresip.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"

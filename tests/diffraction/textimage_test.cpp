@@ -1,5 +1,5 @@
 // The text detector image: header, pixel order, number texts, progress and hand-over.
-#include "diffraction/textimage.hpp"
+#include "diffraction/controls/textimage.hpp"
 
 #include <gtest/gtest.h>
 

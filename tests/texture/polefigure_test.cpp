@@ -1,14 +1,11 @@
-// The pole-figure window's model: crystal intake, preferred poles, refusals that leave
-// the grid alone, and the hand-over of profiles.
+// The pole-figure model's plain operations: refusals as Error with the texts the window
+// shows, the grid untouched by a refused or stopped operation, and the steps reported.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <set>
+#include <string>
 
 #include "common/error.hpp"
-#include "platform/scripted/scripted.hpp"
+#include "crystal/symmetry.hpp"
 #include "texture/polefigure.hpp"
 
 namespace velmor::texture {
@@ -16,239 +13,157 @@ namespace {
 
 const std::string dataFolder = std::string(VELMOR_SOURCE_DIR) + "/data";
 
-// This test program's folder under the temporary directory, removed when the program ends.
-const std::filesystem::path& scratch() {
-  static const struct Scratch {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("velmor_texture-" + std::to_string(::getpid()));
-    ~Scratch() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  } folder;
-  return folder.path;
+crystal::Generators cubicOperators() {
+  return crystal::readGenerators(crystal::sympath(dataFolder, "221"), 221);
 }
 
-// A data folder of its own holding copies of some of the symmetry files.
-std::filesystem::path folderWith(const std::string& name, std::initializer_list<int> groups) {
-  const auto folder = scratch() / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  for (int g : groups) {
-    std::string file = "g";
-    file += std::to_string(g);
-    file += ".sym";
-    std::filesystem::copy_file(std::filesystem::path(dataFolder) / file, folder / file);
+// A cubic crystal of edge a with the operators of its system.
+PoleFigure cubic(float a = 3.9231f) {
+  PoleFigure pf;
+  pf.takeCrystal({a, 0, 0}, {0, a, 0}, {0, 0, a}, 225, cubicOperators());
+  return pf;
+}
+
+// The message of the Error the operation throws, empty when it throws none.
+template <typename Operation>
+std::string refusal(Operation operation) {
+  try {
+    operation();
+  } catch (const Error& e) {
+    return e.what();
   }
-  return folder;
+  return {};
 }
 
-struct Fixture {
-  experiment::Experiment rec;
-  platform::ScriptedDialogs dialogs;
-  platform::ScriptedPicker picker;
-  platform::ScriptedCanvas pictask{300, 17};
-  PoleFigure pf{rec, dialogs, picker, pictask};
+TEST(PoleFigureModel, TakesACrystalOrRefusesAnUnknownGroup) {
+  PoleFigure pf = cubic(4);
+  EXPECT_TRUE(pf.hasCrystal());
+  EXPECT_EQ(pf.systemName, "Cubic");
+  EXPECT_EQ(pf.sgnum, 221);
+  EXPECT_EQ(pf.ops.nop(), 48);
+  EXPECT_FLOAT_EQ(pf.basis.astar.x, 0.25f);
 
-  explicit Fixture(std::string folder = dataFolder) { rec.symdir = std::move(folder); }
-  void cubic(float a = 3.9231f, int group = 225) { pf.datain(a, 0, 0, 0, a, 0, 0, 0, a, group); }
-};
+  // Without operators (no symmetry file) those in use stay.
+  pf.takeCrystal({3, 0, 0}, {-1.5f, 2.598f, 0}, {0, 0, 5}, 194, std::nullopt);
+  EXPECT_EQ(pf.systemName, "Hexagn");
+  EXPECT_EQ(pf.ops.nop(), 48);
 
-TEST(PoleFigure, StartsEmptyAtTheInitialResolution) {
-  Fixture f;
-  EXPECT_EQ(f.pf.cellin, 0);
-  EXPECT_EQ(f.pf.pfdone, 0);
-  EXPECT_EQ(f.pf.grid.nbin, 140);
-  EXPECT_EQ(f.pf.grid.ipfgrid.size(), 280u * 140u);
-}
-
-TEST(PoleFigure, DatainTakesTheSystemAndItsOperators) {
-  Fixture f;
-  f.cubic(4);
-  EXPECT_EQ(f.pf.fields.txtsymtr, "Cubic");
-  EXPECT_EQ(f.pf.sgnum, 221);
-  EXPECT_EQ(f.pf.ops.nop(), 48);
-  EXPECT_EQ(f.pf.cellin, -1);
-  EXPECT_FLOAT_EQ(f.pf.basis.volume, 64);
-  EXPECT_FLOAT_EQ(f.pf.basis.astar.x, 0.25f);
-  EXPECT_TRUE(f.dialogs.shown.empty());
-}
-
-TEST(PoleFigure, MissingSymmetryFileKeepsTheOperatorsInUse) {
-  Fixture f(folderWith("missing", {221}).string());
-  f.cubic(4);
-  // A hexagonal crystal whose g191 is missing.
-  f.pf.datain(3, 0, 0, -1.5f, 2.598f, 0, 0, 0, 5, 194);
-  ASSERT_EQ(f.dialogs.shown.size(), 1u);
-  EXPECT_EQ(f.picker.shown, std::vector<std::string>{"Space Group location"});
-  EXPECT_EQ(f.pf.fields.txtsymtr, "Hexagn");
-  EXPECT_EQ(f.pf.sgnum, 191);
-  EXPECT_EQ(f.pf.ops.nop(), 48);
-  EXPECT_FLOAT_EQ(f.pf.pfc.z, 5);
-
-  Fixture unset("");
-  unset.cubic();
-  EXPECT_TRUE(unset.dialogs.shown.empty());
-  EXPECT_EQ(unset.picker.shown.size(), 1u);
-  EXPECT_EQ(unset.pf.ops.nop(), 0);
-  EXPECT_EQ(unset.pf.cellin, -1);
-}
-
-TEST(PoleFigure, MalformedSymmetryOrUnknownGroupLeavesEverythingAsItWas) {
-  const auto folder = folderWith("badsym", {2});
-  std::ofstream(folder / "g221.sym", std::ios::binary)
-      << "(num)= 221\r\n-\r\n[1,0,0,0,1,0,0]\r\n[0,0,0]\r\n-\r\nEnd.\r\n";
-  for (int group : {225, 0, 231}) {
-    Fixture f(folder.string());
-    f.pf.datain(3, 0, 0, 0, 4, 0, 0, 0, 5, 2);
-    f.cubic(4, group);
-    ASSERT_EQ(f.dialogs.shown.size(), 1u) << group;
-    if (group == 225) {
-      EXPECT_NE(f.dialogs.shown[0].text.find("line 3"), std::string::npos);
-    }
-    EXPECT_EQ(f.pf.fields.txtsymtr, "Triclin") << group;
-    EXPECT_EQ(f.pf.sgnum, 2) << group;
-    EXPECT_EQ(f.pf.ops.nop(), 2) << group;
-    EXPECT_FLOAT_EQ(f.pf.pfb.y, 4) << group;
+  for (int group : {0, 231}) {
+    PoleFigure before = cubic(4);
+    EXPECT_EQ(refusal([&] {
+                before.takeCrystal({3, 0, 0}, {0, 3, 0}, {0, 0, 3}, group, std::nullopt);
+              }),
+              "Space group " + std::to_string(group) + " is outside 1-230: crystal not taken in");
+    EXPECT_EQ(before.systemName, "Cubic");
+    EXPECT_FLOAT_EQ(before.pfa.x, 4);
   }
 }
 
-TEST(PoleFigure, RefusalsLeaveTheGridUnchanged) {
+TEST(PoleFigureModel, RefusedPolesLeaveTheGridAndTheEquivalentsAlone) {
   struct Case {
     const char* name;
-    bool cell;
-    const char* h;
-    const char* k;
-    const char* l;
-    const char* message;  // start of the message shown
+    PoleFigure pf;
+    PreferredPole pole;
+    float resolution;
+    const char* message;
   };
+  PoleFigure coplanar;
+  coplanar.takeCrystal({1, 0, 0}, {0, 1, 0}, {1, 1, 0}, 225, cubicOperators());
+  PoleFigure noOperators;
+  noOperators.takeCrystal({4, 0, 0}, {0, 4, 0}, {0, 0, 4}, 225, std::nullopt);
+  PoleFigure afterProfile = cubic();
+  afterProfile.selectedProfile(1, 0, 0);
   const Case cases[] = {
-      {"no crystal", false, "1", "1", "1", "No Cell"},
-      {"empty field", true, "1", "", "1", "No Cell"},
-      {"index not a number", true, "1", "x", "1", "The index \"x\""},
-      {"zero indices", true, "0", "0", "0", "The indices give no plane"},
+      {"no crystal", PoleFigure{}, {}, 280, "No Cell"},
+      {"zero indices",
+       cubic(),
+       {0, 0, 0, 3, 1},
+       280,
+       "The indices give no plane (h = k = l = 0, or no cell)"},
+      {"coplanar cell", coplanar, {}, 280, "The cell vectors are coplanar"},
+      {"no operators",
+       noOperators,
+       {},
+       280,
+       "No symmetry operators have been read for this crystal"},
+      {"fresh grid too large", afterProfile, {}, 1e6f, "Resolution 1000000 is too large"},
   };
-  for (const Case& c : cases) {
-    Fixture f;
-    if (c.cell) f.cubic();
-    f.pf.grid.at(3, 4) = 2;
-    f.pf.pfdone = -1;
-    f.pf.fields.txth = c.h;
-    f.pf.fields.txtk = c.k;
-    f.pf.fields.txtl = c.l;
-    const auto before = f.pf.grid.ipfgrid;
-    EXPECT_FALSE(f.pf.addpole()) << c.name;
-    ASSERT_EQ(f.dialogs.shown.size(), 1u) << c.name;
-    EXPECT_EQ(f.dialogs.shown[0].text.rfind(c.message, 0), 0u) << f.dialogs.shown[0].text;
-    EXPECT_EQ(f.pf.grid.ipfgrid, before) << c.name;
-    EXPECT_EQ(f.pf.pfdone, -1) << c.name;
+  for (Case c : cases) {
+    c.pf.grid.at(3, 4) = 2;
+    c.pf.eq.assign(1, FracVec3{1, 2, 3});
+    const PoleFigure before = c.pf;
+    EXPECT_EQ(refusal([&] { c.pf.addPreferredPole(c.pole, c.resolution); }), c.message) << c.name;
+    EXPECT_EQ(c.pf.grid.ipfgrid, before.grid.ipfgrid) << c.name;
+    EXPECT_EQ(c.pf.grid.nbin, before.grid.nbin) << c.name;
+    EXPECT_EQ(c.pf.eq.size(), 1u) << c.name;
+    EXPECT_EQ(c.pf.pfdone, before.pfdone) << c.name;
   }
-
-  Fixture coplanar;
-  coplanar.pf.datain(1, 0, 0, 0, 1, 0, 1, 1, 0, 225);
-  EXPECT_FALSE(coplanar.pf.addpole());
-  Fixture noOperators("");
-  noOperators.cubic();
-  EXPECT_FALSE(noOperators.pf.addpole());
-  EXPECT_EQ(noOperators.dialogs.messages().back(),
-            "No symmetry operators have been read for this crystal");
-
-  Fixture profile;
-  profile.cubic();
-  profile.pf.fields.txthpl = "1.5.";
-  EXPECT_FALSE(profile.pf.polprof());
-  EXPECT_EQ(profile.pf.pfdone, 0);
 }
 
-TEST(PoleFigure, CubicPoleHasItsEightEquivalents) {
-  Fixture f;
-  f.cubic();
-  ASSERT_TRUE(f.pf.addpole());
-  ASSERT_EQ(f.pf.eq.size(), 8u);
-  // Cell coordinates of the unit normal: ±1 / (√3 a) each, every sign combination once.
-  std::set<int> signs;
-  for (const FracVec3& e : f.pf.eq) {
-    for (float c : {e.x, e.y, e.z}) EXPECT_NEAR(std::abs(c), 0.57735 / 3.9231, 1e-6);
-    signs.insert((e.x > 0) * 4 + (e.y > 0) * 2 + (e.z > 0));
-  }
-  EXPECT_EQ(signs.size(), 8u);
-  EXPECT_EQ(f.pictask.count("fillbox"), 8);
-  // Eight Gaussians of height 1, each on its own: the largest density is 1.
-  float top = 0;
-  for (float p : f.pf.grid.ipfgrid) top = std::max(top, p);
-  EXPECT_LE(top, 1.0001f);
-  EXPECT_GT(top, 0.9f);
+TEST(PoleFigureModel, ResetRefusesAnAbsurdResolutionAndReportsEachAzimuth) {
+  PoleFigure pf = cubic();
+  pf.grid.at(1, 1) = 5;
+  EXPECT_EQ(refusal([&] { pf.resetGrid(1e6f); }), "Resolution 1000000 is too large");
+  EXPECT_EQ(pf.grid.nbin, 140);
+  EXPECT_EQ(pf.grid.at(1, 1), 5);
+
+  std::vector<double> steps;
+  pf.selectedProfile(1, 1, 1);
+  pf.resetGrid(10, Progress([&](const ProgressStep& step) {
+                 EXPECT_EQ(step.colour, 9);
+                 EXPECT_EQ(step.to, 10);
+                 steps.push_back(step.done);
+                 return true;
+               }));
+  EXPECT_EQ(steps.size(), 10u);
+  EXPECT_EQ(pf.grid.nbin, 5);
+  EXPECT_EQ(pf.pfdone, 0);
+  for (float p : pf.grid.ipfgrid) EXPECT_EQ(p, 0);
 }
 
-TEST(PoleFigure, PolesAddUpUntilAProfileThenStartAfresh) {
-  Fixture f;
-  f.cubic();
-  ASSERT_TRUE(f.pf.addpole());
-  const auto once = f.pf.grid.ipfgrid;
-  ASSERT_TRUE(f.pf.addpole());
-  for (std::size_t c = 0; c < once.size(); ++c) ASSERT_FLOAT_EQ(f.pf.grid.ipfgrid[c], 2 * once[c]);
+TEST(PoleFigureModel, AStoppedPoleChangesNothing) {
+  PoleFigure pf = cubic();
+  const PreferredPole pole{1, 1, 1, 3, 1};
+  pf.addPreferredPole(pole, 280);
+  const PoleFigure before = pf;
+  int reports = 0;
+  const Progress stopAtThird([&](const ProgressStep& step) {
+    EXPECT_EQ(step.colour, 1);
+    EXPECT_EQ(step.to, 6);  // the six equivalents of (2 0 0)
+    return ++reports < 3;
+  });
+  EXPECT_THROW(pf.addPreferredPole({2, 0, 0, 5, 2}, 280, stopAtThird), Cancelled);
+  EXPECT_EQ(reports, 3);
+  EXPECT_EQ(pf.grid.ipfgrid, before.grid.ipfgrid);
+  EXPECT_EQ(pf.eq.size(), before.eq.size());
 
-  ASSERT_TRUE(f.pf.polprof());
-  EXPECT_EQ(f.pf.pfdone, -1);
-  f.pf.fields.txtresl = "100";
-  ASSERT_TRUE(f.pf.addpole());
-  EXPECT_EQ(f.pf.pfdone, 0);
-  EXPECT_EQ(f.pf.grid.nbin, 50);
-  Fixture fresh;
-  fresh.cubic();
-  fresh.pf.fields.txtresl = "100";
-  ASSERT_TRUE(fresh.pf.resetpol());
-  ASSERT_TRUE(fresh.pf.addpole());
-  EXPECT_EQ(f.pf.grid.ipfgrid, fresh.pf.grid.ipfgrid);
+  // Poles add up; after a profile the next pole starts a fresh grid at the resolution.
+  pf.addPreferredPole(pole, 280);
+  for (std::size_t c = 0; c < pf.grid.ipfgrid.size(); ++c)
+    ASSERT_FLOAT_EQ(pf.grid.ipfgrid[c], 2 * before.grid.ipfgrid[c]);
+  pf.selectedProfile(1, 1, 1);
+  EXPECT_EQ(pf.pfdone, -1);
+  pf.addPreferredPole(pole, 100);
+  PoleFigure fresh = cubic();
+  fresh.resetGrid(100);
+  fresh.addPreferredPole(pole, 280);
+  EXPECT_EQ(pf.grid.ipfgrid, fresh.grid.ipfgrid);
+  EXPECT_EQ(pf.pfdone, 0);
 }
 
-TEST(PoleFigure, ResetDrawsProgressAndRefusesAnAbsurdResolution) {
-  Fixture f;
-  f.pf.fields.txtresl = "10";
-  f.pictask.forget();
-  ASSERT_TRUE(f.pf.resetpol());
-  EXPECT_EQ(f.pictask.count("fillbox"), 10);
-  EXPECT_EQ(f.pictask.calls.back().op, "clear");
-  EXPECT_EQ(f.pf.grid.nbin, 5);
+TEST(PoleFigureModel, ProfileOfNoPlaneIsRefusedWithTheGridUnchanged) {
+  PoleFigure pf = cubic();
+  pf.addPreferredPole({}, 280);
+  const DensityGrid before = pf.grid;
+  EXPECT_EQ(refusal([&] { pf.selectedProfile(0, 0, 0); }),
+            "The indices give no plane (h = k = l = 0, or no cell)");
+  EXPECT_EQ(pf.grid.ipfgrid, before.ipfgrid);
+  EXPECT_EQ(pf.grid.pfprof, before.pfprof);
+  EXPECT_EQ(pf.pfdone, 0);
 
-  f.pf.fields.txtresl = "1E6";
-  EXPECT_FALSE(f.pf.resetpol());
-  EXPECT_EQ(f.pf.grid.nbin, 5);
-}
-
-struct Recorder : PoleDensityReceiver {
-  struct Call {
-    float arnm, inm, dpl;
-  };
-  std::vector<Call> calls;
-  void indatapol(float arnm, float inm, float dpl) override { calls.push_back({arnm, inm, dpl}); }
-};
-
-TEST(PoleFigure, CalcpolHandsEveryBinOfEveryReflection) {
-  Fixture f;
-  f.cubic();
-  ASSERT_TRUE(f.pf.addpole());
-  f.pf.numhkl(2);
-  f.pf.polhkl(1, 1, 1, 1);
-  f.pf.polhkl(2, 0, -1, 2);
-  Recorder r;
-  f.pf.calcpol(r);
-  ASSERT_EQ(r.calls.size(), 2u * 140u);
-  EXPECT_EQ(r.calls[0].arnm, 1);
-  EXPECT_EQ(r.calls[0].inm, 1);
-  EXPECT_EQ(r.calls[279].arnm, 2);
-  EXPECT_EQ(r.calls[279].inm, 140);
-  EXPECT_EQ(f.pf.fields.txthpl, " 2");
-  EXPECT_EQ(f.pf.fields.txtlpl, "-1");
-  // The last hand-over is the profile the window shows.
-  for (int k = 0; k < 140; ++k) ASSERT_EQ(r.calls[140 + k].dpl, f.pf.grid.pfprof[k]);
-  // (1 1 1) is a preferred pole: dense at 0°, thin at 90°.
-  EXPECT_GT(r.calls[0].dpl, 5 * r.calls[70].dpl);
-
-  f.pf.numhkl(1);
-  f.pf.polhkl(0, 0, 0, 1);
-  EXPECT_THROW(f.pf.calcpol(r), Error);
-  EXPECT_THROW(f.pf.polhkl(1, 0, 0, 2), Error);
+  pf.selectedProfile(1, 1, 1);
+  ASSERT_EQ(pf.grid.pfprof.size(), 140u);
+  EXPECT_GT(pf.grid.pfprof[0], 5 * pf.grid.pfprof[70]);  // dense along the pole
 }
 
 }  // namespace

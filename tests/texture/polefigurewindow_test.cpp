@@ -472,7 +472,7 @@ void PoleFigureWindowTest::cancelledJobLeavesEveryStateAsItWas() {
   QCOMPARE(b.textured.refprof, refprof);
   QCOMPARE(fileBytes(path), file);
   QCOMPARE(b.find<QLineEdit>("txthpl")->text(), QStringLiteral("2"));
-  QCOMPARE(b.window.model().fields.txthpl, std::string("2"));
+  QCOMPARE(b.window.controls().fields.txthpl, std::string("2"));
   QVERIFY(b.area("Picppol").image() == profile);
   QVERIFY(b.find<QPushButton>("cmdxrd")->isEnabled());
 }

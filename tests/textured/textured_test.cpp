@@ -20,7 +20,7 @@
 #include "platform/scripted/scripted.hpp"
 #include "tests/diffraction/support.hpp"
 #include "tests/support/platinum.hpp"
-#include "textured/textrpol.hpp"
+#include "textured/controls/textrpol.hpp"
 #include "textured/texturedimage.hpp"
 #include "textured/texturedmodel.hpp"
 #include "textured/texturedreflections.hpp"
@@ -240,7 +240,7 @@ struct RunFixture {
   platform::ScriptedDialogs pfDialogs;
   platform::ScriptedPicker pfPicker;
   platform::ScriptedCanvas pictask{300, 17};
-  texture::PoleFigure polefigr{rec, pfDialogs, pfPicker, pictask};
+  texture::PoleFigureControls polefigr{rec, pfDialogs, pfPicker, pictask};
   Redresip w;
   TexturedState t;
   profile::IgnoredProfile cut1d;
@@ -268,9 +268,9 @@ TEST(Textrpol, WritesTheImageAndHandsItToTheModelWindow) {
     // enumerated as (−1 −1 −1).
     EXPECT_EQ(f.w.ref.nscan(), 7u);
     EXPECT_EQ(f.t.poltab.nres(), 140);
-    EXPECT_EQ(f.polefigr.pfnum, 7);
-    EXPECT_EQ(f.polefigr.pfh[0], 1);
-    EXPECT_EQ(f.polefigr.pfl[0], 1);
+    EXPECT_EQ(f.polefigr.model.pfnum, 7);
+    EXPECT_EQ(f.polefigr.model.pfh[0], 1);
+    EXPECT_EQ(f.polefigr.model.pfl[0], 1);
     EXPECT_EQ(f.w.modimg.xsize(), 120);
 
     TextReader file = TextReader::open(f.written());
@@ -307,17 +307,18 @@ TEST(ComputeTexturedImage, SameImageAsTheWindowsRunWithoutTouchingItsInputs) {
       captions.emplace_back(step.caption);
       return true;
     });
-    const texture::DensityGrid before = f.polefigr.grid;
+    const texture::DensityGrid before = f.polefigr.model.grid;
     const CrystalState cell = f.w.cell;
-    const TexturedModel model = computeTexturedImage(cell, f.rec, f.polefigr, options, progress);
-    EXPECT_EQ(f.polefigr.grid.ipfgrid, before.ipfgrid);
-    EXPECT_EQ(f.polefigr.pfnum, 0);
+    const TexturedModel model =
+        computeTexturedImage(cell, f.rec, f.polefigr.model, options, progress);
+    EXPECT_EQ(f.polefigr.model.grid.ipfgrid, before.ipfgrid);
+    EXPECT_EQ(f.polefigr.model.pfnum, 0);
     ASSERT_EQ(indices.size(), model.ref.nscan());
     EXPECT_EQ(indices[0], (std::array<float, 3>{1, 1, 1}));
 
     (express ? textrpol : textrpolpres)(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 1);
     EXPECT_EQ(model.image, f.w.modimg) << (express ? "express" : "exact");
-    EXPECT_EQ(model.grid.pfprof, f.polefigr.grid.pfprof);
+    EXPECT_EQ(model.grid.pfprof, f.polefigr.model.grid.pfprof);
     ASSERT_EQ(f.model.shown.size(), 1u);
     EXPECT_EQ(f.model.shown[0].xsize(), model.image.xsize());
 
@@ -356,7 +357,7 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
     options.dataFolder = f.data.path();
     c.spoil(cell, instrument, options);
     try {
-      computeTexturedImage(cell, instrument, f.polefigr, options);
+      computeTexturedImage(cell, instrument, f.polefigr.model, options);
       ADD_FAILURE() << c.name << " was not refused";
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), std::string(c.message)) << c.name;
@@ -370,7 +371,7 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
   experiment::Instrument huge = f.rec;
   huge.detectorWidth = huge.detectorHeight = 1e7f;
   try {
-    computeTexturedImage(f.w.cell, huge, f.polefigr, options);
+    computeTexturedImage(f.w.cell, huge, f.polefigr.model, options);
     ADD_FAILURE() << "a 1E+07 x 1E+07 detector was not refused";
   } catch (const Error& e) {
     const std::string refusal =
@@ -379,7 +380,7 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
   }
   int calls = 0;
   const Progress stop([&](const ProgressStep&) { return ++calls < 3; });
-  EXPECT_THROW(computeTexturedImage(f.w.cell, f.rec, f.polefigr, options, stop), Cancelled);
+  EXPECT_THROW(computeTexturedImage(f.w.cell, f.rec, f.polefigr.model, options, stop), Cancelled);
   EXPECT_EQ(calls, 3);
 }
 

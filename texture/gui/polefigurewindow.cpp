@@ -87,10 +87,10 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
       pictask_(addArea("pictask", 240, 5640, 4455, 255)),
       shared_(shared),
       screen_(screen),
-      model_(rec, screen.dialogs, screen.picker, pictask_->canvas()) {
+      controls_(rec, screen.dialogs, screen.picker, pictask_->canvas()) {
   setObjectName(QStringLiteral("polefigr"));
   setWindowTitle(QStringLiteral("PF & IPF"));
-  PoleFigureFields& f = model_.fields;
+  PoleFigureFields& f = controls_.fields;
 
   addCaption(this, "Label1", QStringLiteral("Cryst Syst"), 120, 120, 840)
       ->setBuddy(addField("txtsymtr", f.txtsymtr, 960, 120, 1440));
@@ -141,8 +141,8 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
   connect(picppol_, &platform::CanvasWidget::pointerMoved, this, [this](double x, double, int) {
     txtangl_->setText(QString::fromStdString(profileAngle(x, plottedBins_)));
   });
-  model_.onReflection = [this] { showFields(); };
-  model_.onProfile = [this] { plotProfile(model_.grid); };
+  controls_.onReflection = [this] { showFields(); };
+  controls_.onProfile = [this] { plotProfile(controls_.model.grid); };
 
   // Before a crystal gives PicPole its circle, the load-time map already fills the disc.
   picPole_->canvas().setScale(-2, 2, 2, -2);
@@ -197,14 +197,14 @@ void PoleFigureWindow::plotProfile(const DensityGrid& grid) {
 void PoleFigureWindow::datain(float xa, float ya, float za, float xb, float yb, float zb, float xc,
                               float yc, float zc, std::int32_t inspgr) {
   // A refused crystal leaves the one before it, and the picture, as they were.
-  if (!model_.takein(xa, ya, za, xb, yb, zb, xc, yc, zc, inspgr)) return;
+  if (!controls_.takein(xa, ya, za, xb, yb, zb, xc, yc, zc, inspgr)) return;
   showFields();
   drawPoleCircle(picPole_->canvas());
   prxstr();
 }
 
 void PoleFigureWindow::prxstr() {
-  texture::prxstr(model_.basis, picPole_->canvas());
+  texture::prxstr(controls_.model.basis, picPole_->canvas());
   picPole_->canvas().refresh();
 }
 
@@ -218,22 +218,20 @@ void PoleFigureWindow::setTexturedModel(diffraction::Redresip& redresip,
 }
 
 void PoleFigureWindow::restartIpf() {
-  if (!model_.resetpol()) return;
-  model_.pfdone = 0;
-  showIpf();
+  if (controls_.resetpol()) showIpf();
 }
 
 void PoleFigureWindow::prefPole() {
-  if (model_.addpole()) showIpf();
+  if (controls_.addpole()) showIpf();
 }
 
 void PoleFigureWindow::showIpf() {
-  drawipf(model_.grid, pic3d_->canvas(), picPole_->canvas(), pictask_->canvas());
+  drawipf(controls_.model.grid, pic3d_->canvas(), picPole_->canvas(), pictask_->canvas());
   for (auto* area : {pic3d_, picPole_, pictask_}) area->canvas().refresh();
 }
 
 void PoleFigureWindow::selectedPf() {
-  if (model_.polprof()) plotProfile(model_.grid);
+  if (controls_.polprof()) plotProfile(controls_.model.grid);
 }
 
 void PoleFigureWindow::setJobs(platform::JobRunner* jobs) {
@@ -254,9 +252,9 @@ void PoleFigureWindow::allPfAndXrd() {
     if (jobs_ != nullptr)
       runTexturedModel();
     else if (shared_.expressCalc)
-      textured::textrpol(*redresip_, *textured_, model_, *links_, screen_);
+      textured::textrpol(*redresip_, *textured_, controls_, *links_, screen_);
     else
-      textured::textrpolpres(*redresip_, *textured_, model_, *links_, screen_);
+      textured::textrpolpres(*redresip_, *textured_, controls_, *links_, screen_);
   } catch (const Error& e) {
     screen_.dialogs.message(e.what());
   }
@@ -265,7 +263,7 @@ void PoleFigureWindow::allPfAndXrd() {
 void PoleFigureWindow::runTexturedModel() {
   if (jobs_->busy()) return;
   auto job = std::make_shared<textured::TexturedJob>(textured::texturedJob(
-      shared_.expressCalc, *redresip_, model_, *links_, diffraction::pixelThreads()));
+      shared_.expressCalc, *redresip_, controls_, *links_, diffraction::pixelThreads()));
   // The refusals come at once, before any work starts.
   textured::checkTexturedInputs(job->cell, job->instrument, job->options);
 
@@ -275,9 +273,7 @@ void PoleFigureWindow::runTexturedModel() {
     QMetaObject::invokeMethod(
         this,
         [this, h, k, l] {
-          model_.fields.txthpl = leadingBlankText(h);
-          model_.fields.txtkpl = leadingBlankText(k);
-          model_.fields.txtlpl = leadingBlankText(l);
+          controls_.showReflection(h, k, l);
           showFields();
         },
         Qt::QueuedConnection);
@@ -287,7 +283,7 @@ void PoleFigureWindow::runTexturedModel() {
         this, [this, grid] { plotProfile(grid); }, Qt::QueuedConnection);
   };
 
-  const PoleFigureFields& f = model_.fields;
+  const PoleFigureFields& f = controls_.fields;
   const platform::ImageCanvas& picture = picppol_->canvas();
   shownBefore_ = Shown{
       f.txthpl,        f.txtkpl,
@@ -305,8 +301,8 @@ void PoleFigureWindow::runTexturedModel() {
           shownBefore_.reset();  // the results stay, and what was shown of them
           std::shared_ptr<const Image> image = result->handOver.toWrite;
           try {
-            textured::keepTexturedResult(std::move(*result), *job, *redresip_, *textured_, model_,
-                                         *links_, screen_.progress);
+            textured::keepTexturedResult(std::move(*result), *job, *redresip_, *textured_,
+                                         controls_, *links_, screen_.progress);
             jobs_->thenRun([this, job, image](const Progress& progress) {
               diffraction::writeHandedOverModel(*image, job->path, progress, job->options.threads);
               return [this] { screen_.progress.clear(); };
@@ -330,9 +326,9 @@ std::size_t PoleFigureWindow::pixelCount() const {
 
 void PoleFigureWindow::restoreShown() {
   Shown& before = *shownBefore_;
-  model_.fields.txthpl = before.h;
-  model_.fields.txtkpl = before.k;
-  model_.fields.txtlpl = before.l;
+  controls_.fields.txthpl = before.h;
+  controls_.fields.txtkpl = before.k;
+  controls_.fields.txtlpl = before.l;
   showFields();
   platform::ImageCanvas& picture = picppol_->canvas();
   if (before.profile.size() == pixelCount()) {  // the area keeps its size

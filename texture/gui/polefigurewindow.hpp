@@ -17,8 +17,8 @@
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/qt/jobrunner.hpp"
 #include "platform/screen.hpp"
-#include "texture/polefigure.hpp"
-#include "textured/textrpol.hpp"
+#include "texture/controls/polefigurecontrols.hpp"
+#include "textured/controls/textrpol.hpp"
 
 namespace velmor::texture {
 
@@ -44,8 +44,9 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   // the window stays live. Without one it runs at once on the UI thread.
   void setJobs(platform::JobRunner* jobs);
 
-  // The model the textured model hands its reflections to.
-  PoleFigure& model() { return model_; }
+  // The model the textured model hands its reflections to, and what the buttons do to it.
+  PoleFigure& model() { return controls_.model; }
+  PoleFigureControls& controls() { return controls_; }
   // Draws the standard projection of the current crystal on PicPole.
   void prxstr();
 
@@ -86,7 +87,7 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   platform::CanvasWidget* pictask_;
   const experiment::SharedSettings& shared_;
   platform::Screen screen_;
-  PoleFigure model_;
+  PoleFigureControls controls_;
 
   std::vector<std::pair<QLineEdit*, std::string*>> fields_;
   QLineEdit* txtangl_ = nullptr;

@@ -14,30 +14,25 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "diffraction/controls/redresipfields.hpp"
 #include "diffraction/modelhandover.hpp"
 #include "diffraction/redresip.hpp"
 #include "diffraction/steps.hpp"
 #include "platform/screen.hpp"
+#include "texture/controls/polefigurecontrols.hpp"
 #include "texture/polefigure.hpp"
-#include "textured/poledensity.hpp"
 #include "textured/texturedmodel.hpp"
+#include "textured/texturedstate.hpp"
 
 namespace velmor::textured {
-
-// The textured model's own part of redresip; the reflection list, the grid and the image
-// are the window's (Redresip::ref, tthgrid, modimg).
-struct TexturedState {
-  PoleTable poltab;            // nres bins per reflection
-  std::vector<float> refprof;  // grid variant: refprof(n, g) at (n − 1)·9000 + (g − 1)
-};
 
 // Throw velmor::Error, changing nothing, for the refusals of computeTexturedImage (with
 // the window's message) and when f_d_atm.dat cannot be read or a reflection has no pole
 // figure; throw it too when xrd3d.dat cannot be written, once the results are kept.
-void textrpol(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+void textrpol(diffraction::Redresip& w, TexturedState& t, texture::PoleFigureControls& polefigr,
               const diffraction::RedresipLinks& links, const platform::Screen& screen,
               int threads = diffraction::pixelThreads());
-void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigureControls& polefigr,
                   const diffraction::RedresipLinks& links, const platform::Screen& screen,
                   int threads = diffraction::pixelThreads());
 
@@ -52,7 +47,8 @@ struct TexturedJob {
 };
 
 // Shows the scan box (as the run always did first) and copies the inputs.
-TexturedJob texturedJob(bool express, diffraction::Redresip& w, const texture::PoleFigure& polefigr,
+TexturedJob texturedJob(bool express, diffraction::Redresip& w,
+                        const texture::PoleFigureControls& polefigr,
                         const diffraction::RedresipLinks& links, int threads);
 
 struct TexturedResult {
@@ -67,7 +63,7 @@ TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress);
 // The results kept in the windows' state and the image handed to the Model window; the
 // window then writes xrd3d.dat (diffraction::writeHandedOverModel) after it.
 void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffraction::Redresip& w,
-                        TexturedState& t, texture::PoleFigure& polefigr,
+                        TexturedState& t, texture::PoleFigureControls& polefigr,
                         const diffraction::RedresipLinks& links, platform::Canvas& strip);
 
 }  // namespace velmor::textured

@@ -1,10 +1,10 @@
-#include "textured/textrpol.hpp"
+#include "textured/controls/textrpol.hpp"
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "diffraction/controls/textimage.hpp"
 #include "diffraction/metric.hpp"
 #include "diffraction/modelhandover.hpp"
-#include "diffraction/textimage.hpp"
 #include "platform/stripprogress.hpp"
 
 namespace velmor::textured {
@@ -29,49 +29,50 @@ void keepModel(TexturedModel model, bool express, diffraction::Redresip& w, Text
   w.modimg = std::move(model.image);
 }
 
-void run(bool express, diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
-         const diffraction::RedresipLinks& links, const platform::Screen& screen, int threads) {
+void run(bool express, diffraction::Redresip& w, TexturedState& t,
+         texture::PoleFigureControls& polefigr, const diffraction::RedresipLinks& links,
+         const platform::Screen& screen, int threads) {
   TexturedJob job = texturedJob(express, w, polefigr, links, threads);
   // The pole-figure window shows each reflection's indices and profile as it goes.
   job.options.onReflection = [&](float h, float k, float l) {
-    polefigr.fields.txthpl = leadingBlankText(h);
-    polefigr.fields.txtkpl = leadingBlankText(k);
-    polefigr.fields.txtlpl = leadingBlankText(l);
+    polefigr.showReflection(h, k, l);
     if (polefigr.onReflection) polefigr.onReflection();
   };
   job.options.onProfile = [&](const texture::DensityGrid& grid) {
     if (!polefigr.onProfile) return;
-    texture::DensityGrid kept = std::move(polefigr.grid);
-    polefigr.grid = grid;
+    texture::DensityGrid kept = std::move(polefigr.model.grid);
+    polefigr.model.grid = grid;
     polefigr.onProfile();
-    polefigr.grid = std::move(kept);
+    polefigr.model.grid = std::move(kept);
   };
 
   TexturedModel model;
   {
     platform::StripProgress strip(screen.status, screen.progress);
-    model = computeTexturedImage(job.cell, job.instrument, polefigr, job.options, strip.progress());
+    model = computeTexturedImage(job.cell, job.instrument, polefigr.model, job.options,
+                                 strip.progress());
   }
-  keepModel(std::move(model), express, w, t, polefigr);
+  keepModel(std::move(model), express, w, t, polefigr.model);
   diffraction::writeTextImage(job.path, w.modimg, "Paint 3D ", screen.status, screen.progress);
   diffraction::handOverModel(w.modimg, job.path, links.model, links.shared, screen.progress);
 }
 
 }  // namespace
 
-void textrpol(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+void textrpol(diffraction::Redresip& w, TexturedState& t, texture::PoleFigureControls& polefigr,
               const diffraction::RedresipLinks& links, const platform::Screen& screen,
               int threads) {
   run(true, w, t, polefigr, links, screen, threads);
 }
 
-void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigure& polefigr,
+void textrpolpres(diffraction::Redresip& w, TexturedState& t, texture::PoleFigureControls& polefigr,
                   const diffraction::RedresipLinks& links, const platform::Screen& screen,
                   int threads) {
   run(false, w, t, polefigr, links, screen, threads);
 }
 
-TexturedJob texturedJob(bool express, diffraction::Redresip& w, const texture::PoleFigure& polefigr,
+TexturedJob texturedJob(bool express, diffraction::Redresip& w,
+                        const texture::PoleFigureControls& polefigr,
                         const diffraction::RedresipLinks& links, int threads) {
   const experiment::Experiment& rec = links.rec;
   diffraction::showScan(w.hkl);
@@ -84,7 +85,7 @@ TexturedJob texturedJob(bool express, diffraction::Redresip& w, const texture::P
   options.crsz = w.crsz;
   options.dataFolder = rec.symdir;
   options.threads = threads;
-  return {w.cell, rec, polefigr, std::move(options),
+  return {w.cell, rec, polefigr.model, std::move(options),
           diffraction::dataPath(rec.symdir, "xrd3d.dat")};
 }
 
@@ -97,9 +98,9 @@ TexturedResult runTexturedJob(const TexturedJob& job, const Progress& progress) 
 }
 
 void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffraction::Redresip& w,
-                        TexturedState& t, texture::PoleFigure& polefigr,
+                        TexturedState& t, texture::PoleFigureControls& polefigr,
                         const diffraction::RedresipLinks& links, platform::Canvas& strip) {
-  keepModel(std::move(result.model), job.options.express, w, t, polefigr);
+  keepModel(std::move(result.model), job.options.express, w, t, polefigr.model);
   links.model.showModel(std::move(result.handOver.shown), job.path);
   links.shared.l = -1;
   strip.clear();

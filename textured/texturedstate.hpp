@@ -1,0 +1,16 @@
+// The textured model's own part of the reciprocal-lattice state; the reflection list, the
+// grid and the image are diffraction's (Redresip::ref, tthgrid, modimg).
+#pragma once
+
+#include <vector>
+
+#include "textured/poledensity.hpp"
+
+namespace velmor::textured {
+
+struct TexturedState {
+  PoleTable poltab;            // nres bins per reflection
+  std::vector<float> refprof;  // grid variant: refprof(n, g) at (n − 1)·9000 + (g − 1)
+};
+
+}  // namespace velmor::textured
