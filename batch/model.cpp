@@ -38,7 +38,7 @@ void model(const Arguments& args, Io& io) {
   Session session(args, io.dataFolder);
   Workbench bench(session, args);
   texture::PoleFigure& polefigr = bench.polefigr;
-  BatchDialogs& dialogs = session.screen.dialogs;
+  const PoleFigureMessages& messages = bench.poleMessages();
   if (args.has("--rotation")) {
     strictNumber(args.text("--rotation"), "--rotation");
     polefigr.fields.txtfigrot = args.text("--rotation");
@@ -49,15 +49,15 @@ void model(const Arguments& args, Io& io) {
   }
   bench.loadCell(cell);
   if (args.has("--resolution") && !polefigr.resetpol())
-    throw UsageError("--resolution: " + dialogs.last("refused"));
+    throw UsageError("--resolution: " + messages.last("refused"));
   for (const std::string& pole : args.all("--pole")) {
     setPole(polefigr.fields, pole);
-    if (!polefigr.addpole()) throw UsageError("--pole " + pole + ": " + dialogs.last("refused"));
+    if (!polefigr.addpole()) throw UsageError("--pole " + pole + ": " + messages.last("refused"));
   }
   // Without --pole, one "Pref Pole" click on the fields' start-up texts (1 1 1, width 3,
   // height 1): an image without any pole would be blank.
   if (!args.has("--pole") && !polefigr.addpole())
-    throw Error(dialogs.last("The preferred pole was refused"), cell);
+    throw Error(messages.last("The preferred pole was refused"), cell);
 
   textured::TextureOptions options;
   options.express = !args.has("--exact");
@@ -80,7 +80,7 @@ void model(const Arguments& args, Io& io) {
   outputs.stage(target, textImageWriter(image));
   if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(image, session.rec(), args));
   outputs.commit();
-  printWarnings(dialogs, io.err);
+  bench.printWarnings(io.err);
 }
 
 }  // namespace velmor::batch

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include "crystal/controls/loadradii.hpp"
 #include "platform/twips.hpp"
 
 namespace velmor::crystal {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "crystal/atomgrid.hpp"
-#include "crystal/cellview.hpp"
+#include "crystal/controls/cellview.hpp"
+#include "crystal/controls/rotationcycle.hpp"
+#include "crystal/controls/uncell.hpp"
 #include "crystal/recording.hpp"
-#include "crystal/rotationcycle.hpp"
-#include "crystal/uncell.hpp"
 #include "experiment/experiment.hpp"
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/screen.hpp"

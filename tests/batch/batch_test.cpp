@@ -15,11 +15,10 @@
 #include <csignal>
 
 #include "batch/batch.hpp"
-#include "batch/batchscreen.hpp"
 #include "batch/workbench.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
-#include "crystal/uncell.hpp"
+#include "crystal/controls/uncell.hpp"
 #include "diffraction/cellhandoff.hpp"
 #include "diffraction/intensitylist.hpp"
 #include "diffraction/powder.hpp"
@@ -682,23 +681,6 @@ TEST(BatchIntegrate, FarBeamCentreCostsNoMore) {
     const std::vector<std::string> points = pointLines(readWholeFile(out.file("i.xy")));
     EXPECT_GT(points.size(), 10u) << yc;
     EXPECT_LT(points.size(), 32u) << yc;
-  }
-}
-
-TEST(BatchStatusLine, ProgressOnlyOnATerminal) {
-  for (bool live : {false, true}) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    {
-      BatchStatus status(file, live);
-      platform::CaptionGuard guard(status);
-      status.setCaption("Modeling  40%");
-    }
-    std::rewind(file);
-    char buffer[100] = {};
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
-    std::fclose(file);
-    EXPECT_EQ(std::string(buffer, n), live ? "\rModeling  40%\033[K\r\033[K" : "");
   }
 }
 

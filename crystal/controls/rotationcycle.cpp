@@ -1,10 +1,10 @@
-#include "crystal/rotationcycle.hpp"
+#include "crystal/controls/rotationcycle.hpp"
 
 #include <cmath>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "crystal/cellview.hpp"
+#include "crystal/controls/cellview.hpp"
 #include "platform/progress.hpp"
 
 namespace velmor::crystal {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "crystal/controls/uncell.hpp"
 #include "crystal/orientation.hpp"
 #include "crystal/recording.hpp"
-#include "crystal/uncell.hpp"
 #include "platform/canvas.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/statusline.hpp"
