@@ -34,6 +34,11 @@ void Workbench::setBeamCentre(float x, float y) {
   notify(Change::Instrument);
 }
 
+void Workbench::setCrystal(crystal::Crystal committed) {
+  crystal_ = std::move(committed);
+  notify(Change::Crystal);
+}
+
 std::size_t Workbench::observe(Observer observer) {
   observers_.emplace_back(nextId_, std::move(observer));
   return nextId_++;

@@ -1,6 +1,7 @@
 // The workbench model: the state the windows and the batch command share, without Qt. It
 // owns the experiment (the instrument apart from the view state), the configuration
-// window's settings and texts, and the textured model's pole densities and profiles.
+// window's settings and texts, the committed crystal, and the textured model's pole
+// densities and profiles.
 // The instrument changes only through it, and whoever shows it observes the changes:
 // windows through the Qt adapter (workbench/qt), tests through observe().
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crystal/crystal.hpp"
 #include "experiment/applyconfig.hpp"
 #include "experiment/experiment.hpp"
 #include "textured/textrpol.hpp"
@@ -19,6 +21,7 @@ namespace velmor::workbench {
 enum class Change {
   Instrument,   // detector, distance, beam centre or wavelength
   PoleDensity,  // the textured model's pole densities, after "All PF and XRD"
+  Crystal,      // the committed crystal, after the Cell window's Ok or a loaded cell file
 };
 
 class Workbench {
@@ -50,6 +53,10 @@ class Workbench {
   // The direct-beam centre, pixels (a click on the image, "Calc Beam Center").
   void setBeamCentre(float x, float y);
 
+  // The crystal the Cell window committed last; all zero and no atom before the first.
+  const crystal::Crystal& crystal() const { return crystal_; }
+  void setCrystal(crystal::Crystal committed);
+
   textured::TexturedState& texturedState() { return textured_; }
   // After the textured model has replaced its pole densities.
   void poleDensityChanged() { notify(Change::PoleDensity); }
@@ -62,6 +69,7 @@ class Workbench {
   void notify(Change change);
 
   experiment::StartupState state_;
+  crystal::Crystal crystal_;
   textured::TexturedState textured_;
   std::vector<std::pair<std::size_t, Observer>> observers_;
   std::size_t nextId_ = 0;

@@ -86,6 +86,8 @@ class CellWindow : public QWidget, public shell::CellFiles {
  signals:
   // A "Run" began or ended; the workbench holds the other calculations and loads meanwhile.
   void cycleRunning(bool running);
+  // Ok or a loaded cell file committed a crystal (cell().committed).
+  void crystalCommitted();
 
  public:
   // The smallest size of the window, 6500 x 4700 twips.

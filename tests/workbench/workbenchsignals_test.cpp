@@ -13,12 +13,17 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   auto adapter = std::make_unique<WorkbenchSignals>(bench);
   QSignalSpy instrument(adapter.get(), &WorkbenchSignals::instrumentChanged);
   QSignalSpy density(adapter.get(), &WorkbenchSignals::poleDensityChanged);
+  QSignalSpy crystal(adapter.get(), &WorkbenchSignals::crystalChanged);
 
   bench.setBeamCentre(3, 4);
   bench.poleDensityChanged();
   bench.poleDensityChanged();
   EXPECT_EQ(instrument.count(), 1);
   EXPECT_EQ(density.count(), 2);
+  EXPECT_EQ(crystal.count(), 0);
+  bench.setCrystal({});
+  EXPECT_EQ(crystal.count(), 1);
+  EXPECT_EQ(instrument.count(), 1);
 
   // Once the adapter is gone, changes must not reach it.
   adapter.reset();

@@ -11,6 +11,9 @@ WorkbenchSignals::WorkbenchSignals(Workbench& bench, QObject* parent)
           case Change::PoleDensity:
             emit poleDensityChanged();
             break;
+          case Change::Crystal:
+            emit crystalChanged();
+            break;
         }
       })) {}
 

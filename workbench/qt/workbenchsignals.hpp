@@ -21,6 +21,7 @@ class WorkbenchSignals : public QObject {
  signals:
   void instrumentChanged();
   void poleDensityChanged();
+  void crystalChanged();
 
  private:
   Workbench& bench_;
