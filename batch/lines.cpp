@@ -25,7 +25,6 @@ void lines(const Arguments& args, Io& io) {
   outputs.stage(target, diffraction::datahklText(args.text("--title"), list.cell.dens, list.outtth,
                                                  list.outint));
   outputs.commit();
-  printWarnings(session.screen.dialogs, io.err);
 }
 
 }  // namespace velmor::batch

@@ -41,7 +41,6 @@ void model(const Arguments& args, Io& io) {
   Session session(args, io.dataFolder);
   Workbench bench(session, args);
   texture::PoleFigure& polefigr = bench.polefigr;
-  BatchDialogs& dialogs = session.screen.dialogs;
   double rotation = 0.0;  // "Rotation", degrees
   if (args.has("--rotation")) {
     strictNumber(args.text("--rotation"), "--rotation");
@@ -98,7 +97,6 @@ void model(const Arguments& args, Io& io) {
   outputs.stage(target, textImageWriter(image));
   if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(image, session.rec(), args));
   outputs.commit();
-  printWarnings(dialogs, io.err);
 }
 
 }  // namespace velmor::batch

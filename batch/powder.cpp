@@ -57,7 +57,6 @@ void powder(const Arguments& args, Io& io) {
   if (args.has("--png")) outputs.stage(args.text("--png"), modelPng(ring, session.rec(), args));
   outputs.commit();
   for (const std::string& w : warnings) io.err << "velmor: warning: " << w << '\n';
-  printWarnings(session.screen.dialogs, io.err);
 }
 
 }  // namespace velmor::batch

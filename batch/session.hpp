@@ -7,7 +7,6 @@
 #include <string>
 
 #include "batch/arguments.hpp"
-#include "batch/batchscreen.hpp"
 #include "experiment/applyconfig.hpp"
 
 namespace velmor::batch {
@@ -24,7 +23,6 @@ struct Session {
 
   std::string dataFolder;
   experiment::StartupState start;  // rec, shared settings, configuration texts
-  BatchScreen screen;
 
   experiment::Experiment& rec() { return start.rec; }
 };

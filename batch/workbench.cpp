@@ -1,12 +1,16 @@
 #include "batch/workbench.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "crystal/cellcommit.hpp"
 #include "crystal/cellfile.hpp"
+#include "crystal/geometry.hpp"
 #include "crystal/tryfile.hpp"
-#include "diffraction/redresip.hpp"
+#include "diffraction/crystalstate.hpp"
 
 namespace velmor::batch {
 namespace {
@@ -33,13 +37,19 @@ void setBox(diffraction::HklFields& hkl, const std::string& text) {
   hkl.l2txt = ends[5];
 }
 
+// A message of the windows as one line of stderr: the file goes after a blank.
+std::string oneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 }  // namespace
 
-Workbench::Workbench(Session& session, const Arguments& args)
-    : session_(session),
-      handoff_(w.cell, session.rec()),
-      poleIntake_(session, polefigr),
-      uncell_({handoff_, poleIntake_, view_}) {
+std::string pickerMessage(const std::string& caption) {
+  return "the file picker was asked for (" + caption + "): give the data folder with --data";
+}
+
+Workbench::Workbench(Session& session, const Arguments& args) : session_(session) {
   if (args.has("--box")) setBox(w.hkl, args.text("--box"));
   if (args.has("--broadening")) {
     if (strictNumber(args.text("--broadening"), "--broadening") < 0)
@@ -53,43 +63,85 @@ Workbench::Workbench(Session& session, const Arguments& args)
   }
 }
 
-void Workbench::PoleIntake::datain(float xa, float ya, float za, float xb, float yb, float zb,
-                                   float xc, float yc, float zc, std::int32_t inspgr) {
-  const std::string& symdir = session.rec().symdir;
+// The Cell window's Ok (or ldcell, then Ok) in a window just opened, failing where the
+// window would have shown a message and with the text of the last one it would have shown.
+void Workbench::loadCell(const std::string& path) {
+  const std::string where = path.empty() ? session_.dataFolder : path;
+  const std::string& folder = session_.dataFolder;
+  // The reader's own Error names the line; the Cell window shows only "Wrong Format". The
+  // lattice passes the fields' rules as in the window; the reader has already refused a
+  // group that has no crystal system.
+  crystal::CellEditor editor;
+  if (!path.empty()) crystal::loadIntoEditor(editor, crystal::readCellFile(path));
+  const std::string& groupText = editor.fields().spgrtxt;
+  const std::int32_t group = nearestInt(numericValue(groupText));
   try {
-    const texture::CrystalSystem system = texture::crystalSystemOf(inspgr);
-    // Only a missing file keeps the old operators and still takes the crystal in.
-    std::optional<crystal::Generators> read;
-    const std::string path =
-        symdir.empty() ? "" : crystal::sympath(symdir, std::to_string(system.representative));
-    if (symdir.empty() ||
-        (crystal::missingFile(path) && !crystal::tryFile(path, session.screen.dialogs))) {
-      session.screen.picker.showPicker("Space Group location");
-    } else {
-      try {
-        read = crystal::readGenerators(path, system.representative);
-      } catch (const Error& e) {
-        throw Error(std::string(e.what()) + "\nCrystal not taken in");
-      }
-    }
-    model.takeCrystal({xa, ya, za}, {xb, yb, zb}, {xc, yc, zc}, inspgr, std::move(read));
+    crystal::checkAtoms(editor.edit());
+    crystal::checkGroup(group);
   } catch (const Error& e) {
-    static_cast<platform::Dialogs&>(session.screen.dialogs).message(e.what());
+    throw Error(e.message(), where);
   }
+  // The window goes on without a radii table, so its failure counts only when nothing
+  // later fails.
+  std::optional<std::string> radiiFailure;
+  crystal::RadiiTable radii;
+  const std::string radiiFile = crystal::radiiPath(folder);
+  if (crystal::missingFile(radiiFile)) {
+    radiiFailure = pickerMessage("Space Group location");
+  } else {
+    try {
+      radii = crystal::readRadii(radiiFile);
+    } catch (const Error& e) {
+      radiiFailure = oneLine(e.what());
+    }
+  }
+  const std::string symmetryFile = crystal::sympath(folder, groupText);
+  if (crystal::missingFile(symmetryFile)) throw Error(pickerMessage("Space Group location"), where);
+
+  crystal::Crystal committed = crystal::crystalFromWorkingCopy(editor.edit());
+  crystal::ExpandedCell cell;
+  try {
+    cell = crystal::expandWithSymmetryFile(committed, symmetryFile, group, radii);
+  } catch (const Error& e) {
+    throw Error(oneLine(e.what()), where);
+  }
+  // The hand-over (celltrans): the reciprocal-lattice side, then the pole-figure side even
+  // when the first failed; the pole figure's messages come last.
+  std::optional<std::string> handoverFailure;
+  try {
+    w.cell = diffraction::crystalState(committed, cell.full, session_.rec().symdir);
+  } catch (const Error& e) {
+    handoverFailure = oneLine(e.what());
+  }
+  try {
+    takeIntoPoleFigure(committed);
+  } catch (const Error& e) {
+    throw Error(oneLine(e.what()), where);
+  }
+  if (handoverFailure) throw Error(*handoverFailure, where);
+  if (radiiFailure) throw Error(*radiiFailure, where);
+  crystal_ = std::move(committed);
+  cellFile_ = path;
 }
 
-void Workbench::loadCell(const std::string& path) {
-  // The reader's own Error names the line; the Cell window shows only "Wrong Format".
-  if (!path.empty()) crystal::readCellFile(path);
-  BatchDialogs& dialogs = session_.screen.dialogs;
-  const std::size_t before = dialogs.messages.size();
-  const platform::Screen screen = session_.screen.screen();
-  const bool committed = path.empty() ? uncell_.ok(session_.dataFolder, screen)
-                                      : uncell_.ldcell(path, session_.dataFolder, screen);
-  if (!committed || !w.cell.cellok || dialogs.messages.size() != before)
-    throw Error(dialogs.last("The crystal could not be handed over"),
-                path.empty() ? session_.dataFolder : path);
-  cellFile_ = path;
+void Workbench::takeIntoPoleFigure(const crystal::Crystal& committed) {
+  const crystal::CellVectors v =
+      crystal::cellVectors(committed.cella, committed.cellb, committed.cellc, committed.cellalpha,
+                           committed.cellbeta, committed.cellgamma);
+  const std::string& symdir = session_.rec().symdir;
+  const texture::CrystalSystem system = texture::crystalSystemOf(committed.cellsg);
+  const std::string path =
+      symdir.empty() ? "" : crystal::sympath(symdir, std::to_string(system.representative));
+  if (symdir.empty() || crystal::missingFile(path))
+    throw Error(pickerMessage("Space Group location"));
+  std::optional<crystal::Generators> read;
+  try {
+    read = crystal::readGenerators(path, system.representative);
+  } catch (const Error& e) {
+    throw Error(std::string(e.what()) + "\nCrystal not taken in");
+  }
+  polefigr.takeCrystal({v.avec.x, v.avec.y, v.avec.z}, {v.bvec.x, v.bvec.y, v.bvec.z},
+                       {v.cvec.x, v.cvec.y, v.cvec.z}, committed.cellsg, std::move(read));
 }
 
 }  // namespace velmor::batch

@@ -1,14 +1,13 @@
-// The windows' cores a crystal computation needs, wired as the workbench wires them: the
-// Cell window's loading and hand-off into the reciprocal-lattice state and the pole-figure
-// model, with the scan box, broadening and crystallite size of the command line.
+// What a crystal computation of the batch command needs, wired as the workbench wires it:
+// the cell read and committed as the Cell window's Ok does it, the crystal state of the
+// reciprocal-lattice side built from it, and the pole-figure model given its basis, with
+// the scan box, broadening and crystallite size of the command line.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "batch/session.hpp"
-#include "crystal/uncell.hpp"
-#include "diffraction/cellhandoff.hpp"
+#include "crystal/crystal.hpp"
 #include "diffraction/redresip.hpp"
 #include "texture/polefigure.hpp"
 
@@ -21,16 +20,19 @@ inline constexpr int maxBoxIndex = 100;
 // What the outputs name as the crystal when no cell file is given.
 inline constexpr const char* startUpCrystal = "the start-up crystal";
 
+// What the batch says where the windows would ask for the data folder.
+std::string pickerMessage(const std::string& caption);
+
 class Workbench {
  public:
   // Throws UsageError for a malformed --box, --size or --broadening.
   Workbench(Session& session, const Arguments& args);
 
-  // Loads the cell file and hands the crystal over; throws Error naming the file (and
+  // Reads the cell file and hands the crystal over; throws Error naming the file (and
   // line) when it cannot be read or committed, or the data files the hand-over reads.
   // Without a path it commits the Cell window's start-up crystal (platinum) as Ok does.
   void loadCell(const std::string& path);
-  const crystal::Crystal& crystal() const { return uncell_.committed; }
+  const crystal::Crystal& crystal() const { return crystal_; }
   // The cell file, or startUpCrystal.
   std::string crystalName() const { return cellFile_.empty() ? startUpCrystal : cellFile_; }
 
@@ -38,24 +40,12 @@ class Workbench {
   texture::PoleFigure polefigr;
 
  private:
-  struct NoView : crystal::OrientationReceiver {
-    void calcresip(float, float, float, float, float, float, float, float, float) override {}
-  };
   // The pole figure's end of the hand-over: the crystal and the operators of its system
-  // from the data folder, a refusal shown as a message.
-  struct PoleIntake : crystal::CellVectorReceiver {
-    Session& session;
-    texture::PoleFigure& model;
-    PoleIntake(Session& s, texture::PoleFigure& m) : session(s), model(m) {}
-    void datain(float xa, float ya, float za, float xb, float yb, float zb, float xc, float yc,
-                float zc, std::int32_t inspgr) override;
-  };
+  // from the data folder; throws Error with the message the window would show.
+  void takeIntoPoleFigure(const crystal::Crystal& committed);
 
   Session& session_;
-  diffraction::CellHandoff handoff_;
-  NoView view_;
-  PoleIntake poleIntake_;
-  crystal::Uncell uncell_;
+  crystal::Crystal crystal_;
   std::string cellFile_;
 };
 

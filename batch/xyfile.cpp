@@ -30,8 +30,4 @@ std::string crystalComment(const std::string& cellFile, const crystal::Crystal& 
          generalText(c.cellgamma) + " degrees, " + std::to_string(c.nasu()) + " atoms";
 }
 
-void printWarnings(const BatchDialogs& dialogs, std::ostream& err) {
-  for (const std::string& m : dialogs.messages) err << "velmor: warning: " << m << '\n';
-}
-
 }  // namespace velmor::batch

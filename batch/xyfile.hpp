@@ -3,12 +3,10 @@
 // lines end in CR LF like every file of the program.
 #pragma once
 
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "batch/batchscreen.hpp"
 #include "crystal/crystal.hpp"
 #include "experiment/experiment.hpp"
 
@@ -22,8 +20,5 @@ std::string geometryComment(const experiment::Experiment& rec);
 
 // "crystal: ..." naming the cell file, space group, lattice and number of atoms.
 std::string crystalComment(const std::string& cellFile, const crystal::Crystal& crystal);
-
-// Prints the messages the cores showed during a successful run as warnings.
-void printWarnings(const BatchDialogs& dialogs, std::ostream& err);
 
 }  // namespace velmor::batch

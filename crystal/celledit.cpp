@@ -34,15 +34,12 @@ float& CellEditor::value(Angle which) {
                                 : edit_.editgamma;
 }
 
-void CellEditor::setSpgrtxt(const std::string& newText, platform::Dialogs& dialogs) {
-  if (fields_.spgrtxt == newText) return;
+bool CellEditor::setSpgrtxt(const std::string& newText) {
+  if (fields_.spgrtxt == newText) return true;
   fields_.spgrtxt = newText;
   edit_.editsg = nearestInt(numericValue(newText));
   const auto system = crystalSystem(edit_.editsg);
-  if (!system) {
-    dialogs.message("No Sym");
-    return;
-  }
+  if (!system) return false;
   const FixedAngles fixed = fixedAngles(*system);
   const std::pair<Angle, std::optional<float>> angles[] = {
       {Angle::alpha, fixed.alpha}, {Angle::beta, fixed.beta}, {Angle::gamma, fixed.gamma}};
@@ -51,6 +48,7 @@ void CellEditor::setSpgrtxt(const std::string& newText, platform::Dialogs& dialo
     setAngle(which, *degrees == 90.0f ? "90" : "120");
     value(which) = *degrees;
   }
+  return true;
 }
 
 void CellEditor::setLength(Length which, const std::string& newText) {
@@ -100,12 +98,12 @@ void CellEditor::setWorking(std::int32_t sg, float a, float b, float c, float al
   edit_.editgamma = gamma;
 }
 
-void CellEditor::showWorkingValues(platform::Dialogs& dialogs) {
+bool CellEditor::showWorkingValues() {
   for (Length which : {Length::a, Length::b, Length::c})
     setLength(which, generalText(value(which)));
   for (Angle which : {Angle::alpha, Angle::beta, Angle::gamma})
     setAngle(which, generalText(value(which)));
-  setSpgrtxt(generalText(static_cast<float>(edit_.editsg)), dialogs);
+  return setSpgrtxt(generalText(static_cast<float>(edit_.editsg)));
 }
 
 }  // namespace velmor::crystal

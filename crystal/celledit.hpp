@@ -8,9 +8,11 @@
 #include <string>
 
 #include "crystal/crystal.hpp"
-#include "platform/dialogs.hpp"
 
 namespace velmor::crystal {
+
+// What the window shows when setSpgrtxt refuses a group.
+inline constexpr const char* noSymMessage = "No Sym";
 
 enum class Length { a, b, c };
 enum class Angle { alpha, beta, gamma };
@@ -31,8 +33,8 @@ class CellEditor {
   WorkingCopy& rows() { return edit_; }
   const CellFieldTexts& fields() const { return fields_; }
 
-  // "No Sym" goes to dialogs when the new group is outside 1..230.
-  void setSpgrtxt(const std::string& text, platform::Dialogs& dialogs);
+  // Returns false when a new group is outside 1..230; the window then shows "No Sym".
+  bool setSpgrtxt(const std::string& text);
   void setLength(Length which, const std::string& text);
   void setAngle(Angle which, const std::string& text);
 
@@ -40,7 +42,8 @@ class CellEditor {
   void setWorking(std::int32_t sg, float a, float b, float c, float alpha, float beta, float gamma);
   // Writes the working lattice values, then the group, into their fields as general number
   // texts; each changed text runs its rule, so the group's angles are applied last.
-  void showWorkingValues(platform::Dialogs& dialogs);
+  // Returns what setSpgrtxt returns for the group.
+  bool showWorkingValues();
 
  private:
   std::string& text(Length which);

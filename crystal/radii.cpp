@@ -4,7 +4,6 @@
 #include "common/filenumber.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
-#include "crystal/tryfile.hpp"
 
 namespace velmor::crystal {
 
@@ -42,22 +41,6 @@ RadiiTable readRadii(const std::string& path) {
   }
   table.radloaded = true;
   return table;
-}
-
-bool loadradii(RadiiTable& table, const std::string& folder, platform::Screen screen) {
-  const std::string path = radiiPath(folder);
-  if (missingFile(path) && !tryFile(path, screen.dialogs)) {
-    screen.dialogs.message("Need to browse atomic_radi.dat location");
-    screen.picker.showPicker("Space Group location");
-    return false;
-  }
-  try {
-    table = readRadii(path);
-    return true;
-  } catch (const Error& e) {
-    screen.dialogs.message(e.what());
-    return false;
-  }
 }
 
 }  // namespace velmor::crystal

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
-
 namespace velmor::crystal {
 
 struct RadiiTable {
@@ -29,12 +27,5 @@ std::string radiiPath(const std::string& folder);
 // Reads the 99 records; throws Error naming the file and line when the file cannot be read,
 // holds fewer records, or a record has "[*]" in one of its first four fields.
 RadiiTable readRadii(const std::string& path);
-
-// loadradii: reads the table of the data folder into `table`. A missing file shows the
-// platform's error text and "Need to browse atomic_radi.dat location", then asks for the
-// picker in "Space Group location" mode; a malformed or unreadable one (a folder) shows
-// what is wrong. In both
-// cases the table keeps what it held. Returns whether the table was read.
-bool loadradii(RadiiTable& table, const std::string& folder, platform::Screen screen);
 
 }  // namespace velmor::crystal

@@ -5,23 +5,26 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/error.hpp"
-
 namespace velmor::crystal {
 
-bool tryFile(const std::string& path, platform::Dialogs& dialogs) {
+std::optional<Error> openFailure(const std::string& path) {
   std::error_code ec;
   std::string reason;
   if (std::filesystem::is_directory(path, ec)) {
     reason = "Is a directory";
   } else if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     std::fclose(file);
-    return true;
+    return std::nullopt;
   } else {
     reason = std::strerror(errno);
   }
-  dialogs.message(Error("Cannot open the file: " + reason, path).what());
-  return false;
+  return Error("Cannot open the file: " + reason, path);
+}
+
+bool tryFile(const std::string& path, platform::Dialogs& dialogs) {
+  const std::optional<Error> failure = openFailure(path);
+  if (failure) dialogs.message(failure->what());
+  return !failure;
 }
 
 bool missingFile(const std::string& path) {

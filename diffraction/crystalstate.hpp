@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "crystal/crystal.hpp"
+#include "crystal/symmetry.hpp"
+
 namespace velmor::diffraction {
 
 struct CrystalState {
@@ -28,6 +31,19 @@ struct CrystalState {
 
   float masa = 0;  // mass of the atoms handed over, atomic mass units
   float dens = 0;  // masa / vol, mass units per Å³
+
+  bool operator==(const CrystalState&) const = default;
 };
+
+// What newcell sets up: the lattice (angles given in degrees) and num atoms at the origin
+// without symbol. Throws Error for a negative number of atoms.
+CrystalState openCrystal(std::int32_t num, float apar, float bpar, float cpar, float alpha,
+                         float betha, float ganma);
+
+// The whole hand-over at once: the committed crystal's lattice and the atoms of its full
+// cell, closed with the data files of dataFolder (closeCrystal). Throws Error naming the
+// data file that cannot be read or is cut short, or refusing an impossible cell.
+CrystalState crystalState(const crystal::Crystal& crystal, const crystal::FullCell& full,
+                          const std::string& dataFolder);
 
 }  // namespace velmor::diffraction

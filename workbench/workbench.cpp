@@ -48,6 +48,11 @@ void Workbench::setModelImage(Image image) {
   notify(Change::ModelImage);
 }
 
+void Workbench::setCrystal(crystal::Crystal committed) {
+  crystal_ = std::move(committed);
+  notify(Change::Crystal);
+}
+
 std::size_t Workbench::observe(Observer observer) {
   observers_.emplace_back(nextId_, std::move(observer));
   return nextId_++;

@@ -1,8 +1,8 @@
 // The workbench model: the state the windows and the batch command share, without Qt. It
 // owns the experiment (the instrument apart from the view state), the configuration
-// window's settings and texts, the textured model's pole densities and profiles, and the
-// detector images: the measured one of the Hybrid window and the modelled one of the Model
-// window.
+// window's settings and texts, the committed crystal, the textured model's pole densities
+// and profiles, and the detector images: the measured one of the Hybrid window and the
+// modelled one of the Model window.
 // The instrument changes only through it, and whoever shows it observes the changes:
 // windows through the Qt adapter (workbench/qt), tests through observe().
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/image.hpp"
+#include "crystal/crystal.hpp"
 #include "experiment/applyconfig.hpp"
 #include "experiment/experiment.hpp"
 #include "textured/texturedstate.hpp"
@@ -24,6 +25,7 @@ enum class Change {
   PoleDensity,    // the textured model's pole densities, after "All PF and XRD"
   MeasuredImage,  // the image loaded into the Hybrid window
   ModelImage,     // the modelled image the Model window shows
+  Crystal,        // the committed crystal, after the Cell window's Ok or a loaded cell file
 };
 
 class Workbench {
@@ -62,6 +64,10 @@ class Workbench {
   const Image& modelImage() const { return model_; }
   void setModelImage(Image image);
 
+  // The crystal the Cell window committed last; all zero and no atom before the first.
+  const crystal::Crystal& crystal() const { return crystal_; }
+  void setCrystal(crystal::Crystal committed);
+
   textured::TexturedState& texturedState() { return textured_; }
   // After the textured model has replaced its pole densities.
   void poleDensityChanged() { notify(Change::PoleDensity); }
@@ -74,6 +80,7 @@ class Workbench {
   void notify(Change change);
 
   experiment::StartupState state_;
+  crystal::Crystal crystal_;
   textured::TexturedState textured_;
   Image measured_;
   Image model_;

@@ -140,7 +140,9 @@ QWidget* CellWindow::buildEditTab() {
 
   CellEditor& editor = cell_.editor;
   connect(spgrtxt_, &QLineEdit::textEdited, this, [this, &editor] {
-    edited(spgrtxt_, [&](const std::string& t) { editor.setSpgrtxt(t, links_.screen.dialogs); });
+    edited(spgrtxt_, [&](const std::string& t) {
+      if (!editor.setSpgrtxt(t)) links_.screen.dialogs.message(crystal::noSymMessage);
+    });
   });
   const std::array<Length, 3> lengthKinds{Length::a, Length::b, Length::c};
   const std::array<Angle, 3> angleKinds{Angle::alpha, Angle::beta, Angle::gamma};

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include "crystal/controls/loadradii.hpp"
 #include "platform/twips.hpp"
 
 namespace velmor::crystal {
@@ -86,6 +87,7 @@ void CellWindow::ldcell(const std::string& path) {
     tabs_->setCurrentIndex(viewTab);
   }
   showTexts();
+  if (done) emit crystalCommitted();
 }
 
 void CellWindow::savcell(const std::string& path) {
@@ -107,12 +109,14 @@ void CellWindow::refrmov() {
 }
 
 void CellWindow::ok() {
-  if (cell_.ok(links_.rec.symdir, links_.screen)) {
+  const bool done = cell_.ok(links_.rec.symdir, links_.screen);
+  if (done) {
     fillgrid();
     paint();
     tabs_->setCurrentIndex(viewTab);
   }
   showTexts();
+  if (done) emit crystalCommitted();
 }
 
 void CellWindow::cancel() {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "crystal/atomgrid.hpp"
-#include "crystal/cellview.hpp"
+#include "crystal/controls/cellview.hpp"
+#include "crystal/controls/rotationcycle.hpp"
+#include "crystal/controls/uncell.hpp"
 #include "crystal/recording.hpp"
-#include "crystal/rotationcycle.hpp"
-#include "crystal/uncell.hpp"
 #include "experiment/experiment.hpp"
 #include "platform/qt/canvaswidget.hpp"
 #include "platform/screen.hpp"
@@ -86,6 +86,8 @@ class CellWindow : public QWidget, public shell::CellFiles {
  signals:
   // A "Run" began or ended; the workbench holds the other calculations and loads meanwhile.
   void cycleRunning(bool running);
+  // Ok or a loaded cell file committed a crystal (cell().committed).
+  void crystalCommitted();
 
  public:
   // The smallest size of the window, 6500 x 4700 twips.

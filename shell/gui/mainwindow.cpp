@@ -178,6 +178,8 @@ void MainWindow::addCrystalWindows() {
                                      {redresip_->cellReceiver(), *polefigr_, *redresip_},
                                      *recorder_});
   addChild(uncell_)->hide();
+  connect(uncell_, &crystal::CellWindow::crystalCommitted, this,
+          [this] { bench_.setCrystal(uncell_->cell().committed); });
 
   turner_ = std::make_unique<CellTurnerLink>(*uncell_);
   hybridPicture_ = std::make_unique<HybridPictureLink>(*hybrid_);

@@ -3,6 +3,7 @@
 // messages of bad command lines and bad input, and outputs that appear whole or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,11 +16,10 @@
 #include <csignal>
 
 #include "batch/batch.hpp"
-#include "batch/batchscreen.hpp"
 #include "batch/workbench.hpp"
 #include "common/numbers.hpp"
 #include "common/textfile.hpp"
-#include "crystal/uncell.hpp"
+#include "crystal/controls/uncell.hpp"
 #include "diffraction/cellhandoff.hpp"
 #include "diffraction/controls/intensitylist.hpp"
 #include "diffraction/controls/powder.hpp"
@@ -512,6 +512,19 @@ TEST(BatchErrors, BadInputFilesNameFileAndLine) {
   const std::size_t textLimit = imageview::textImageLimit(120, 120);
   const std::string noData = dataWithFolder("radii", "atomic_radi.dat");
   const std::string noSym = dataWithFolder("sym", "g225.sym");
+  // Data folders that lack files: the Cell window asks for the picker, or goes on without
+  // a radii table and reports what fails later.
+  const auto dataWithout = [&](const std::string& name, const std::vector<std::string>& lacking) {
+    fs::create_directories(in.file(name));
+    for (const auto& entry : fs::directory_iterator(dataFolder))
+      if (std::find(lacking.begin(), lacking.end(), entry.path().filename()) == lacking.end())
+        fs::create_symlink(entry.path(), fs::path(in.file(name)) / entry.path().filename());
+    return in.file(name);
+  };
+  const std::string noRadii = dataWithout("noradii", {"atomic_radi.dat"});
+  const std::string noTables = dataWithout("notables", {"atomic_radi.dat", "f_d_atm.dat"});
+  const std::string picker =
+      "the file picker was asked for (Space Group location): give the data folder with --data";
 
   struct Case {
     const char* name;
@@ -562,6 +575,16 @@ TEST(BatchErrors, BadInputFilesNameFileAndLine) {
       {"symmetry file a folder",
        {"lines", cell, "--data", noSym},
        "velmor: " + cell + ": Cannot read the file: it is a folder (" + noSym + "/g225.sym)"},
+      {"radii table missing",
+       {"lines", cell, "--data", noRadii},
+       "velmor: " + cell + ": " + picker},
+      {"start-up crystal without radii table",
+       {"powder", "--data", noRadii},
+       "velmor: " + noRadii + ": " + picker},
+      {"radii table and coefficients missing",
+       {"model", cell, "--data", noTables},
+       "velmor: " + cell + ": Cannot open the file: No such file or directory (" + noTables +
+           "/f_d_atm.dat)"},
   };
   Folder out;
   for (const Case& c : cases) {
@@ -670,23 +693,6 @@ TEST(BatchIntegrate, FarBeamCentreCostsNoMore) {
     const std::vector<std::string> points = pointLines(readWholeFile(out.file("i.xy")));
     EXPECT_GT(points.size(), 10u) << yc;
     EXPECT_LT(points.size(), 32u) << yc;
-  }
-}
-
-TEST(BatchStatusLine, ProgressOnlyOnATerminal) {
-  for (bool live : {false, true}) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    {
-      BatchStatus status(file, live);
-      platform::CaptionGuard guard(status);
-      status.setCaption("Modeling  40%");
-    }
-    std::rewind(file);
-    char buffer[100] = {};
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
-    std::fclose(file);
-    EXPECT_EQ(std::string(buffer, n), live ? "\rModeling  40%\033[K\r\033[K" : "");
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/numbers.hpp"
 #include "crystal/crystalsystem.hpp"
-#include "platform/scripted/scripted.hpp"
 
 namespace velmor::crystal {
 namespace {
@@ -55,33 +54,30 @@ TEST(CellEditor, SpaceGroupFieldSetsAnglesOfItsSystem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    platform::ScriptedDialogs dialogs;
     CellEditor e;
     e.setAngle(Angle::alpha, "100");
     e.setAngle(Angle::beta, "110");
     e.setAngle(Angle::gamma, "130");
-    e.setSpgrtxt(c.typed, dialogs);
+    EXPECT_EQ(e.setSpgrtxt(c.typed), c.noSym == 0);
     Texts got = lattice(e);
     EXPECT_EQ(Texts(got.begin() + 3, got.end()), c.angles);
     EXPECT_EQ(e.edit().editalpha, static_cast<float>(numericValue(c.angles[0])));
     EXPECT_EQ(e.edit().editgamma, static_cast<float>(numericValue(c.angles[2])));
-    EXPECT_EQ(dialogs.messages(), Texts(c.noSym, "No Sym"));
   }
 }
 
 TEST(CellEditor, TypingTwoHundredTwentyFiveDigitByDigit) {
-  platform::ScriptedDialogs dialogs;
   CellEditor e;
-  e.setSpgrtxt("194", dialogs);
+  e.setSpgrtxt("194");
   EXPECT_EQ(lattice(e), (Texts{"3.91", "3.91", "3.91", "90", "90", "120"}));
-  e.setSpgrtxt("", dialogs);   // emptied: No Sym, angles kept
-  e.setSpgrtxt("2", dialogs);  // triclinic: nothing set
+  EXPECT_FALSE(e.setSpgrtxt(""));  // emptied: No Sym, angles kept
+  EXPECT_TRUE(e.setSpgrtxt("2"));  // triclinic: nothing set
   EXPECT_EQ(e.fields().txtganma, "120");
-  e.setSpgrtxt("22", dialogs);  // orthorhombic
+  e.setSpgrtxt("22");  // orthorhombic
   EXPECT_EQ(e.fields().txtganma, "90");
-  e.setSpgrtxt("225", dialogs);
+  EXPECT_TRUE(e.setSpgrtxt("225"));
   EXPECT_EQ(e.edit().editsg, 225);
-  EXPECT_EQ(dialogs.messages(), Texts{"No Sym"});
+  EXPECT_TRUE(e.setSpgrtxt("225"));  // unchanged text: no rule runs
 }
 
 TEST(CellEditor, LengthsTiedByCrystalSystem) {
@@ -97,9 +93,8 @@ TEST(CellEditor, LengthsTiedByCrystalSystem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);
-    platform::ScriptedDialogs dialogs;
     CellEditor e;
-    e.setSpgrtxt(c.group, dialogs);
+    e.setSpgrtxt(c.group);
     e.setLength(c.typed, "5");
     Texts got = lattice(e);
     EXPECT_EQ(Texts(got.begin(), got.begin() + 3), c.lengths);
@@ -112,19 +107,17 @@ TEST(CellEditor, LengthsTiedByCrystalSystem) {
 }
 
 TEST(CellEditor, ChangingGroupDoesNotTieLengthsUntilOneIsTyped) {
-  platform::ScriptedDialogs dialogs;
   CellEditor e;
-  e.setSpgrtxt("2", dialogs);
+  e.setSpgrtxt("2");
   e.setLength(Length::a, "3");
   e.setLength(Length::c, "5");
-  e.setSpgrtxt("194", dialogs);
+  e.setSpgrtxt("194");
   EXPECT_EQ(lattice(e), (Texts{"3", "3.91", "5", "90", "90", "120"}));
   e.setLength(Length::b, "3.2");
   EXPECT_EQ(lattice(e), (Texts{" 3.2", "3.2", "5", "90", "90", "120"}));
 }
 
 TEST(CellEditor, CopiedLengthSettlesWhenSevenDigitsDoNotRoundTrip) {
-  platform::ScriptedDialogs dialogs;
   CellEditor e;
   e.setLength(Length::a, "1.23456789");
   const WorkingCopy& w = e.edit();

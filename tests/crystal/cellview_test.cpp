@@ -1,4 +1,4 @@
-#include "crystal/cellview.hpp"
+#include "crystal/controls/cellview.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include "common/error.hpp"
 #include "common/textfile.hpp"
+#include "crystal/controls/loadradii.hpp"
 #include "platform/scripted/scripted.hpp"
 
 namespace velmor::crystal {

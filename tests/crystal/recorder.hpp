@@ -6,8 +6,8 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "crystal/controls/uncell.hpp"
 #include "crystal/handoff.hpp"
-#include "crystal/uncell.hpp"
 
 namespace velmor::crystal {
 

@@ -1,4 +1,4 @@
-#include "crystal/rotationcycle.hpp"
+#include "crystal/controls/rotationcycle.hpp"
 
 #include <gtest/gtest.h>
 

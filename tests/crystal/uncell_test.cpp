@@ -1,4 +1,4 @@
-#include "crystal/uncell.hpp"
+#include "crystal/controls/uncell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(CellCore, CommitRefusals) {
     Uncell u{r.receivers()};
     platform::ScriptedScreen s;
     if (c.clearAtoms) u.editor.rows().clearRows(10);
-    u.editor.setSpgrtxt(c.group, s.dialogs);
+    if (!u.editor.setSpgrtxt(c.group)) s.dialogs.message(noSymMessage);
     EXPECT_FALSE(u.ok(c.symdir, s.screen()));
     EXPECT_EQ(s.dialogs.messages(), c.messages);
     EXPECT_EQ(s.picker.shown, c.picker);
@@ -179,7 +179,7 @@ TEST_F(CellCore, CancelRestoresTheCommittedCrystal) {
   Uncell u{r.receivers()};
   platform::ScriptedScreen s;
   ASSERT_TRUE(u.ok(dataDir, s.screen()));
-  u.editor.setSpgrtxt("194", s.dialogs);
+  u.editor.setSpgrtxt("194");
   u.editor.setLength(Length::a, "7");
   u.editor.rows().setRow(4, {8, "O", 0.1f, 0.1f, 0.1f});
   u.cancel(s.dialogs);

@@ -5,6 +5,8 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
+#include "crystal/celltrans.hpp"
+#include "diffraction/crystalstate.hpp"
 #include "diffraction/metric.hpp"
 #include "support.hpp"
 
@@ -152,6 +154,44 @@ TEST(Handoff, RefusesAtomsOutsideTheAnnouncedCrystal) {
   EXPECT_THROW(handoff.asgnatm(1, "Si", 0), Error);
   EXPECT_THROW(handoff.newcell(-1, 4, 4, 4, 90, 90, 90), Error);
   EXPECT_EQ(cell.cellok, 0);
+}
+
+// The crystal state built at once from a committed crystal is the one the hand-over
+// protocol builds, bit for bit; its data-file faults are the hand-over's.
+TEST(CrystalStateFromCrystal, EqualsTheHandedOverOne) {
+  DataFolder data;
+  crystal::Crystal c;
+  c.cellsg = 12;
+  c.cella = 5.43f, c.cellb = 6.1f, c.cellc = 7.25f;
+  c.cellalpha = 90, c.cellbeta = 101.3f, c.cellgamma = 90;
+  c.addAtom({14, "Si", 0.1f, 0.2f, 0.3f});
+  crystal::FullCell full;
+  full.allx = {0.1f, 0.9f, 0.6f};
+  full.ally = {0.2f, 0.8f, 0.7f};
+  full.allz = {0.3f, 0.7f, 0.3f};
+  full.allzn = {14, 14, 26};
+  full.allsym = {"Si", "Si", "Fe"};
+  full.allrad = {0.3f, 0.3f, 0.3f};
+
+  CrystalState handed;
+  CellHandoff handoff(handed, data.rec());
+  struct : crystal::CellVectorReceiver {
+    void datain(float, float, float, float, float, float, float, float, float,
+                std::int32_t) override {}
+  } polefigr;
+  const crystal::CellVectors v =
+      crystal::cellVectors(c.cella, c.cellb, c.cellc, c.cellalpha, c.cellbeta, c.cellgamma);
+  crystal::celltrans(c, full, v, handoff, polefigr);
+  ASSERT_EQ(handed.natm, 3);
+  EXPECT_TRUE(crystalState(c, full, data.path()) == handed);
+
+  std::filesystem::remove(data.file("mass_atm.dat"));
+  try {
+    crystalState(c, full, data.path());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.file(), data.file("mass_atm.dat"));
+  }
 }
 
 TEST(Celmetr, ReadsChangedCoefficientsAtTheNextCall) {

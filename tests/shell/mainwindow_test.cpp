@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "crystal/gui/cellwindow.hpp"
 #include "imageview/textimage.hpp"
 #include "shell/gui/configwindow.hpp"
 #include "shell/gui/mainwindow.hpp"
@@ -68,6 +69,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(strip->y(), 0);
     QVERIFY(window.mdiArea()->geometry().top() >= strip->geometry().bottom());
     QCOMPARE(window.record().pixelsPerMm, 6.6666665f);
+  }
+
+  // The Cell window's Ok commits through the workbench model, which announces it.
+  void cellOkCommitsTheCrystalToTheWorkbench() {
+    MainWindow window;
+    window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    velmor::crystal::CellWindow* cell = window.uncell();
+    QCOMPARE(window.bench().crystal().nasu(), 0);
+    int notices = 0;
+    window.bench().observe([&notices](velmor::workbench::Change change) {
+      if (change == velmor::workbench::Change::Crystal) ++notices;
+    });
+    cell->ok();
+    QCOMPARE(notices, 1);
+    QCOMPARE(window.bench().crystal().cellsg, 225);
+    QCOMPARE(window.bench().crystal().asusym, std::vector<std::string>{"Pt"});
+    QCOMPARE(window.bench().crystal().cella, cell->cell().committed.cella);
   }
 
   void progressAndCaptionThroughTheScreen() {

@@ -114,5 +114,23 @@ TEST(Workbench, ImagesMoveInAndEachIsAnnounced) {
   EXPECT_EQ(r.seen, (std::vector{Change::MeasuredImage, Change::ModelImage}));
 }
 
+TEST(Workbench, CommittedCrystalIsKeptAndAnnounced) {
+  Workbench bench("/data");
+  Recorder r;
+  bench.observe(r.observer());
+  EXPECT_EQ(bench.crystal().nasu(), 0);
+  crystal::Crystal c;
+  c.cellsg = 194;
+  c.cella = 3.2f;
+  c.addAtom({12, "Mg", 0.25f, 0.5f, 0.75f});
+  bench.setCrystal(c);
+  EXPECT_EQ(bench.crystal().cellsg, 194);
+  EXPECT_EQ(bench.crystal().asusym, std::vector<std::string>{"Mg"});
+  // A start-up resets the instrument, not the crystal the Cell window holds.
+  bench.startUp("/data");
+  EXPECT_EQ(bench.crystal().cella, 3.2f);
+  EXPECT_EQ(r.seen, (std::vector{Change::Crystal, Change::Instrument}));
+}
+
 }  // namespace
 }  // namespace velmor::workbench

@@ -15,6 +15,7 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   QSignalSpy density(adapter.get(), &WorkbenchSignals::poleDensityChanged);
   QSignalSpy measured(adapter.get(), &WorkbenchSignals::measuredImageChanged);
   QSignalSpy modelled(adapter.get(), &WorkbenchSignals::modelImageChanged);
+  QSignalSpy crystal(adapter.get(), &WorkbenchSignals::crystalChanged);
 
   bench.setBeamCentre(3, 4);
   bench.poleDensityChanged();
@@ -27,6 +28,10 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   bench.setMeasuredImage(Image(2, 2));
   EXPECT_EQ(measured.count(), 1);
   EXPECT_EQ(modelled.count(), 1);
+  EXPECT_EQ(crystal.count(), 0);
+  bench.setCrystal({});
+  EXPECT_EQ(crystal.count(), 1);
+  EXPECT_EQ(instrument.count(), 1);
 
   // Once the adapter is gone, changes must not reach it.
   adapter.reset();

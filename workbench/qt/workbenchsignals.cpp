@@ -17,6 +17,9 @@ WorkbenchSignals::WorkbenchSignals(Workbench& bench, QObject* parent)
           case Change::ModelImage:
             emit modelImageChanged();
             break;
+          case Change::Crystal:
+            emit crystalChanged();
+            break;
         }
       })) {}
 

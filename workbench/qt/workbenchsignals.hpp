@@ -23,6 +23,7 @@ class WorkbenchSignals : public QObject {
   void poleDensityChanged();
   void measuredImageChanged();
   void modelImageChanged();
+  void crystalChanged();
 
  private:
   Workbench& bench_;

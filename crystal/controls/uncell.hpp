@@ -8,12 +8,12 @@
 #include <string>
 
 #include "crystal/celledit.hpp"
+#include "crystal/controls/symmetrypanel.hpp"
 #include "crystal/crystal.hpp"
 #include "crystal/handoff.hpp"
 #include "crystal/orientation.hpp"
 #include "crystal/radii.hpp"
 #include "crystal/symmetry.hpp"
-#include "crystal/symmetrypanel.hpp"
 #include "platform/screen.hpp"
 
 namespace velmor::crystal {

@@ -1,36 +1,18 @@
-#include "crystal/uncell.hpp"
+#include "crystal/controls/uncell.hpp"
 
 #include "common/error.hpp"
+#include "crystal/cellcommit.hpp"
 #include "crystal/cellfile.hpp"
 #include "crystal/celltrans.hpp"
-#include "crystal/crystalsystem.hpp"
+#include "crystal/controls/loadradii.hpp"
 #include "crystal/tryfile.hpp"
 
 namespace velmor::crystal {
 namespace {
 
-// The working copy as a committed crystal: its non-empty rows in row order.
-Crystal fromWorkingCopy(const WorkingCopy& edit) {
-  Crystal c;
-  c.cellsg = edit.editsg;
-  c.cella = edit.edita;
-  c.cellb = edit.editb;
-  c.cellc = edit.editc;
-  c.cellalpha = edit.editalpha;
-  c.cellbeta = edit.editbeta;
-  c.cellgamma = edit.editgamma;
-  for (std::int32_t r = 0; r < edit.editcap(); ++r)
-    if (!edit.rowEmpty(r)) c.addAtom(edit.row(r));
-  return c;
-}
-
-// Lattice and atoms of a crystal into the working copy, its fields following.
+// A crystal into the working copy, its fields following.
 void intoWorkingCopy(CellEditor& editor, const Crystal& c, platform::Dialogs& dialogs) {
-  editor.setWorking(c.cellsg, c.cella, c.cellb, c.cellc, c.cellalpha, c.cellbeta, c.cellgamma);
-  editor.showWorkingValues(dialogs);
-  WorkingCopy& rows = editor.rows();
-  rows.clearRows(c.nasu());
-  for (std::int32_t k = 0; k < c.nasu(); ++k) rows.setRow(k, c.atom(k));
+  if (!loadIntoEditor(editor, c)) dialogs.message(noSymMessage);
 }
 
 }  // namespace
@@ -44,13 +26,12 @@ bool Uncell::ok(const std::string& symdir, platform::Screen screen) {
 
 Uncell::Commit Uncell::commit(const std::string& symdir, platform::Screen screen) {
   symmetry.setTxtfilsym(symdir);
-  if (editor.edit().atomCount() == 0) {
-    screen.dialogs.message(" 0 atoms, most be at least 1 atom");
-    return Commit::refused;
-  }
-  symmetry.setTxtgrnm(editor.fields().spgrtxt);
-  if (!crystalSystem(symmetry.groupNumber())) {
-    screen.dialogs.message(groupRange);
+  try {
+    checkAtoms(editor.edit());
+    symmetry.setTxtgrnm(editor.fields().spgrtxt);
+    checkGroup(symmetry.groupNumber());
+  } catch (const Error& e) {
+    screen.dialogs.message(e.message());
     return Commit::refused;
   }
   loadradii(radii, symdir, screen);
@@ -63,12 +44,10 @@ Uncell::Commit Uncell::commit(const std::string& symdir, platform::Screen screen
 
   // The new crystal, its generators and full cell are built aside, so that a malformed
   // symmetry file leaves everything as it was.
-  Crystal crystal = fromWorkingCopy(editor.edit());
-  Generators generators;
-  FullCell cell;
+  Crystal crystal = crystalFromWorkingCopy(editor.edit());
+  ExpandedCell cell;
   try {
-    generators = readGenerators(symmetry.sympath, symmetry.groupNumber());
-    cell = expandCell(crystal, generators, radii);
+    cell = expandWithSymmetryFile(crystal, symmetry.sympath, symmetry.groupNumber(), radii);
   } catch (const Error& e) {
     screen.dialogs.message(e.what());
     return Commit::malformed;
@@ -77,8 +56,8 @@ Uncell::Commit Uncell::commit(const std::string& symdir, platform::Screen screen
   committed = std::move(crystal);
   orientation.cell = cellVectors(committed.cella, committed.cellb, committed.cellc,
                                  committed.cellalpha, committed.cellbeta, committed.cellgamma);
-  symmetry.accept(std::move(generators));
-  installFullCell(std::move(cell));
+  symmetry.accept(std::move(cell.generators));
+  installFullCell(std::move(cell.full));
   celltrans(screen.dialogs);
   orientation.asuc = fractocart(orientation.cell, committed.asux, committed.asuy, committed.asuz);
   orientation.allc = fractocart(orientation.cell, full.allx, full.ally, full.allz);

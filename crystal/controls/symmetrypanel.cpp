@@ -1,4 +1,4 @@
-#include "crystal/symmetrypanel.hpp"
+#include "crystal/controls/symmetrypanel.hpp"
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"

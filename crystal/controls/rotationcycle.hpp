@@ -1,31 +1,22 @@
 // The rotation cycle and the Laue calculation of the Cell window. "Run" turns the crystal
-// N main steps about one axis and, around each main step, through a square spiral of
-// sub-steps about the two other axes (legs of 1, 1, 2, 2, then 3, 3, 4, 4 ... steps),
-// lowering the weight intspos ring by ring. Every orientation goes through calcresip, so
-// an open recording of the Reciprocal Lattice window records each one.
+// N main steps about one axis and, around each main step, through the square spiral of
+// crystal/cyclespiral, lowering the weight intspos ring by ring. Every orientation goes
+// through calcresip, so an open recording of the Reciprocal Lattice window records each.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "crystal/controls/uncell.hpp"
+#include "crystal/cyclespiral.hpp"
 #include "crystal/orientation.hpp"
 #include "crystal/recording.hpp"
-#include "crystal/uncell.hpp"
 #include "platform/canvas.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/statusline.hpp"
 
 namespace velmor::crystal {
-
-enum class CycleAxis { z, y, x };
-
-// The main step and the four sub-steps of the spiral for one axis option.
-struct AxisMoves {
-  RotationStep main;
-  std::array<RotationStep, 4> sub;
-};
-AxisMoves axisMoves(CycleAxis axis);
 
 // What one action works on besides the cycle's own fields.
 struct CycleContext {

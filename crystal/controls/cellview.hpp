@@ -3,7 +3,7 @@
 // over it (left drag turns about Y and X, right drag about the view's centre).
 #pragma once
 
-#include "crystal/uncell.hpp"
+#include "crystal/controls/uncell.hpp"
 #include "platform/canvas.hpp"
 
 namespace velmor::crystal {

@@ -1,10 +1,10 @@
-#include "crystal/rotationcycle.hpp"
+#include "crystal/controls/rotationcycle.hpp"
 
 #include <cmath>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "crystal/cellview.hpp"
+#include "crystal/controls/cellview.hpp"
 #include "platform/progress.hpp"
 
 namespace velmor::crystal {
@@ -14,24 +14,7 @@ std::string degreesTotal(float angstp, double count) {
   return leadingBlankText(static_cast<float>(angstp * count * 180.0 / pi));
 }
 
-void repeat(int times, const auto& action) {
-  for (int t = 0; t < times; ++t) action();
-}
-
 }  // namespace
-
-AxisMoves axisMoves(CycleAxis axis) {
-  using enum RotationStep;
-  switch (axis) {
-    case CycleAxis::z:
-      return {clockwise, {right, up, left, down}};
-    case CycleAxis::y:
-      return {left, {up, clockwise, down, counterClockwise}};
-    case CycleAxis::x:
-      break;
-  }
-  return {down, {clockwise, right, counterClockwise, left}};
-}
 
 void RotationCycle::setTxtncicl(const std::string& text, float angstp) {
   if (txtncicl == text) return;
@@ -83,21 +66,10 @@ void RotationCycle::lahue(const CycleContext& context) {
 void RotationCycle::spiral(const CycleContext& context, const AxisMoves& moves, float s) {
   Orientation& o = context.cell.orientation;
   const float savedz = o.eulz, savedy = o.euly, savedx = o.eulx;
-  auto legs = [&](int leg, int times) {
-    repeat(times, [&] {
-      step(context, moves.sub[leg]);
-      refrmov(context);
-    });
-  };
-  float c = static_cast<float>(s / 2.0 + 2.0);
-  const float d = c;
-  for (int k = 0; k <= s; k += 2) {
-    legs(0, k + 1);
-    c = c - 1.0f;
-    intspos_ = static_cast<float>(static_cast<double>(c) / d);
-    legs(1, k + 1);
-    legs(2, k + 2);
-    legs(3, k + 2);
+  for (const SpiralStep& sub : spiralSteps(moves, s)) {
+    intspos_ = sub.weight;
+    step(context, sub.move);
+    refrmov(context);
   }
   o.eulz = savedz;
   o.euly = savedy;

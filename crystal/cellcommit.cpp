@@ -1,0 +1,47 @@
+#include "crystal/cellcommit.hpp"
+
+#include "common/error.hpp"
+#include "crystal/crystalsystem.hpp"
+
+namespace velmor::crystal {
+
+void checkAtoms(const WorkingCopy& edit) {
+  if (edit.atomCount() == 0) throw Error(noAtomsRefusal);
+}
+
+void checkGroup(std::int32_t group) {
+  if (!crystalSystem(group)) throw Error(groupRange);
+}
+
+Crystal crystalFromWorkingCopy(const WorkingCopy& edit) {
+  Crystal c;
+  c.cellsg = edit.editsg;
+  c.cella = edit.edita;
+  c.cellb = edit.editb;
+  c.cellc = edit.editc;
+  c.cellalpha = edit.editalpha;
+  c.cellbeta = edit.editbeta;
+  c.cellgamma = edit.editgamma;
+  for (std::int32_t r = 0; r < edit.editcap(); ++r)
+    if (!edit.rowEmpty(r)) c.addAtom(edit.row(r));
+  return c;
+}
+
+ExpandedCell expandWithSymmetryFile(const Crystal& crystal, const std::string& symmetryFile,
+                                    std::int32_t group, const RadiiTable& radii) {
+  ExpandedCell cell;
+  cell.generators = readGenerators(symmetryFile, group);
+  cell.full = expandCell(crystal, cell.generators, radii);
+  return cell;
+}
+
+bool loadIntoEditor(CellEditor& editor, const Crystal& c) {
+  editor.setWorking(c.cellsg, c.cella, c.cellb, c.cellc, c.cellalpha, c.cellbeta, c.cellgamma);
+  const bool hasSystem = editor.showWorkingValues();
+  WorkingCopy& rows = editor.rows();
+  rows.clearRows(c.nasu());
+  for (std::int32_t k = 0; k < c.nasu(); ++k) rows.setRow(k, c.atom(k));
+  return hasSystem;
+}
+
+}  // namespace velmor::crystal
