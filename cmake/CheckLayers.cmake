@@ -5,6 +5,8 @@
 # layer separated by commas: folders on one layer may not include each other. shell/ holds
 # the main window's menus, picker and the links between windows; shell/gui/ the windows
 # that own them all.
+cmake_policy(SET CMP0057 NEW)
+
 set(layers
     "common"
     "platform"
@@ -48,6 +50,13 @@ function(layer_of path out_rank out_folder)
   set(${out_folder} "${best_folder}" PARENT_SCOPE)
 endfunction()
 
+# What only the controls and the windows may speak to: the user. The core's operations
+# take values and report through Progress and Error.
+set(core_top "batch")
+set(user_headers platform/screen.hpp platform/dialogs.hpp platform/statusline.hpp
+                 platform/picker.hpp)
+layer_of("${core_top}/" core_rank core_folder)
+
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.hpp)
 set(faults "")
 foreach(source IN LISTS sources)
@@ -66,6 +75,8 @@ foreach(source IN LISTS sources)
       list(APPEND faults "${source}: ${header} is outside the layers")
     elseif(header_rank GREATER rank OR (header_rank EQUAL rank AND NOT header_folder STREQUAL folder))
       list(APPEND faults "${source}: ${header} is not below ${folder}")
+    elseif(rank LESS_EQUAL core_rank AND NOT folder STREQUAL "platform" AND header IN_LIST user_headers)
+      list(APPEND faults "${source}: ${header} speaks to the user, which the core does not")
     endif()
   endforeach()
 endforeach()

@@ -21,12 +21,6 @@ std::optional<Error> openFailure(const std::string& path) {
   return Error("Cannot open the file: " + reason, path);
 }
 
-bool tryFile(const std::string& path, platform::Dialogs& dialogs) {
-  const std::optional<Error> failure = openFailure(path);
-  if (failure) dialogs.message(failure->what());
-  return !failure;
-}
-
 bool missingFile(const std::string& path) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);

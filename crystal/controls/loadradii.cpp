@@ -1,7 +1,7 @@
 #include "crystal/controls/loadradii.hpp"
 
 #include "common/error.hpp"
-#include "crystal/tryfile.hpp"
+#include "crystal/controls/tryfile.hpp"
 
 namespace velmor::crystal {
 

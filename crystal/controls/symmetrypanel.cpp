@@ -2,7 +2,7 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "crystal/tryfile.hpp"
+#include "crystal/controls/tryfile.hpp"
 
 namespace velmor::crystal {
 

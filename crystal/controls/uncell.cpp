@@ -5,7 +5,7 @@
 #include "crystal/cellfile.hpp"
 #include "crystal/celltrans.hpp"
 #include "crystal/controls/loadradii.hpp"
-#include "crystal/tryfile.hpp"
+#include "crystal/controls/tryfile.hpp"
 
 namespace velmor::crystal {
 namespace {

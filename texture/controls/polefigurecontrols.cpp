@@ -5,7 +5,7 @@
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "crystal/tryfile.hpp"
+#include "crystal/controls/tryfile.hpp"
 #include "platform/progress.hpp"
 #include "texture/strictnumber.hpp"
 
