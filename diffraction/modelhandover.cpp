@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/numbers.hpp"
+#include "diffraction/steps.hpp"
 #include "imageview/textimage.hpp"
 
 namespace velmor::diffraction {
@@ -51,20 +52,29 @@ float asTextValue(float value) {
 
 }  // namespace
 
-Image asTextValues(const Image& image) {
-  Image out = image;
-  // Model images repeat values (zeros outside the disc, one value along a ring), so the
-  // last conversion is kept.
-  float last = 0, lastRead = 0;
-  bool known = false;
-  for (float& p : out.pixels()) {
-    if (!known || std::memcmp(&p, &last, sizeof p) != 0) {
-      last = p;
-      lastRead = asTextValue(p);
-      known = true;
-    }
-    p = lastRead;
-  }
+Image asTextValues(const Image& image, int threads) {
+  Image out = Image::unfilled(image.xsize(), image.ysize());
+  const std::size_t width = std::size_t(image.xsize());
+  // Rows in contiguous parts, one per thread: each pixel is converted alone, so the image
+  // does not depend on the number of threads.
+  inSteps(
+      image.ysize(), image.ysize(), threads, [](int) {},
+      [&](int first, int end) {
+        // Model images repeat values (zeros outside the disc, one value along a ring), so
+        // the last conversion is kept.
+        float last = 0, lastRead = 0;
+        bool known = false;
+        const float* from = image.row(first);
+        float* to = out.row(first);
+        for (std::size_t i = 0, n = std::size_t(end - first) * width; i < n; ++i) {
+          if (!known || std::memcmp(&from[i], &last, sizeof last) != 0) {
+            last = from[i];
+            lastRead = asTextValue(last);
+            known = true;
+          }
+          to[i] = lastRead;
+        }
+      });
   return out;
 }
 
@@ -75,8 +85,8 @@ void handOverModel(const Image& image, const std::string& path, imageview::Model
   strip.clear();
 }
 
-HandedOverModel handOverInMemory(const Image& image) {
-  return {asTextValues(image), std::make_shared<const Image>(image)};
+HandedOverModel handOverInMemory(const Image& image, int threads) {
+  return {asTextValues(image, threads), std::make_shared<const Image>(image)};
 }
 
 void writeHandedOverModel(const Image& image, const std::string& path, const Progress& progress,

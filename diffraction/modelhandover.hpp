@@ -16,7 +16,7 @@
 
 namespace velmor::diffraction {
 
-Image asTextValues(const Image& image);
+Image asTextValues(const Image& image, int threads = 1);
 
 // A hand-over as a job: the image computed and turned into what the Model window shows
 // on the worker, shown in the commit, then written to path as xrd3d.dat on the worker
@@ -28,7 +28,7 @@ struct HandedOverModel {
   Image shown;
   std::shared_ptr<const Image> toWrite;
 };
-HandedOverModel handOverInMemory(const Image& image);
+HandedOverModel handOverInMemory(const Image& image, int threads);
 void writeHandedOverModel(const Image& image, const std::string& path, const Progress& progress,
                           int threads);
 

@@ -21,7 +21,7 @@ PowderImage runPowderImageJob(const PowderImageJob& job, const Progress& progres
   PowderImage out;
   out.image =
       computeRingImage(job.instrument, job.upHalf, job.tthgrid, job.powprof, progress, job.threads);
-  out.handOver = handOverInMemory(out.image);
+  out.handOver = handOverInMemory(out.image, job.threads);
   return out;
 }
 

@@ -122,9 +122,11 @@ Image texturedImage(const experiment::Instrument& rec, bool upHalf, const Reflec
         std::vector<float> run(std::size_t(end - first) * rows);
         for (int x = first; x < end; ++x)
           model.column(std::span(run).subspan(std::size_t(x - first) * rows, rows), x);
-        for (std::size_t y = 0; y < rows; ++y)
-          for (int x = first; x < end; ++x)
-            image.at(x, int(y + 1)) = run[std::size_t(x - first) * rows + y];
+        const std::size_t width = std::size_t(end - first);
+        for (std::size_t y = 0; y < rows; ++y) {
+          float* row = image.row(long(y + 1)) + (first - 1);
+          for (std::size_t k = 0; k < width; ++k) row[k] = run[k * rows + y];
+        }
       },
       threads);
   return image;

@@ -65,11 +65,13 @@ TEST(ModelHandover, ValuesOfEveryMagnitudeReadBackAlike) {
   }
   for (float tie : {1.0000005f, 2.5000005f, 12345.675f, 0.12345675f, 8388608.5f})
     values.push_back(tie);
-  Image image(int(values.size()), 1);
+  // Rows shared among three threads, each starting its own run of repeated values.
+  const int width = 1000, rows = int(values.size()) / width + 1;
+  Image image(width, rows);
   std::copy(values.begin(), values.end(), image.row(1));
   const Image read =
-      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), 1);
-  const Image shown = asTextValues(image);
+      imageview::parseTextImage(textImageText(image, 1), "xrd3d.dat", image.xsize(), rows);
+  const Image shown = asTextValues(image, 3);
   for (std::size_t i = 0; i < values.size(); ++i)
     ASSERT_EQ(std::bit_cast<std::uint32_t>(shown.pixels()[i]),
               std::bit_cast<std::uint32_t>(read.pixels()[i]))
