@@ -40,7 +40,7 @@ void BM_CalcresipRepaint(benchmark::State& state) {
   rec.pixelsPerMm = 2300 / 345.0f;
   rec.angstp = static_cast<float>(pi / 180.0);
   experiment::SharedSettings shared;
-  shared.l = recording ? -1 : 0;
+  shared.imagePresent = recording;
 
   Redresip w;
   CellHandoff handoff(w.cell, rec);

@@ -81,7 +81,7 @@ Image asTextValues(const Image& image, int threads) {
 void handOverModel(const Image& image, const std::string& path, imageview::ModelReceiver& model,
                    experiment::SharedSettings& shared, platform::Canvas& strip) {
   model.showModel(asTextValues(image), path);
-  shared.l = -1;
+  shared.imagePresent = true;
   strip.clear();
 }
 

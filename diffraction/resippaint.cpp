@@ -30,10 +30,10 @@ void paintReflection(const ResipScene& scene, const ResipSurfaces& on, RecVec3 g
 
   const double detectorRadius = rec.detectorRadius;
   platform::Canvas* picgraf =
-      scene.shared.l != 0 && on.hybrid != nullptr ? &on.hybrid->picgraf() : nullptr;
+      scene.shared.imagePresent && on.hybrid != nullptr ? &on.hybrid->picgraf() : nullptr;
   if (scene.checks.laue) {
     centredBox(on.picmodel, place.sx, place.sy, 0.003 * detectorRadius, paletteColour(4));
-    if (scene.shared.l == 0) return;
+    if (!scene.shared.imagePresent) return;
     const bool kept =
         on.recording != nullptr && on.recording->addspot(place.pixx, place.pixy, h, k, l);
     if (picgraf == nullptr) return;
@@ -42,7 +42,7 @@ void paintReflection(const ResipScene& scene, const ResipSurfaces& on, RecVec3 g
     return;
   }
   if (!(place.lamlo < rec.wavelength && rec.wavelength < place.lamhi)) return;
-  if (scene.shared.l != 0) {
+  if (scene.shared.imagePresent) {
     const bool mark =
         on.recording == nullptr || on.recording->addspot(place.pixx, place.pixy, h, k, l);
     if (mark && picgraf != nullptr)
@@ -73,7 +73,8 @@ void paintResip(const ResipScene& scene, const ResipSurfaces& on) {
   on.picgr.line(0, 0, lat.basis.bstar.x, lat.basis.bstar.y, paletteColour(10));
   on.picgr.line(0, 0, lat.basis.cstar.x, lat.basis.cstar.y, paletteColour(12));
   on.picgr.circle(0, 0, 2, paletteColour(0));
-  if (scene.shared.l != 0 && !scene.checks.trace && on.hybrid != nullptr) on.hybrid->paintpict();
+  if (scene.shared.imagePresent && !scene.checks.trace && on.hybrid != nullptr)
+    on.hybrid->paintpict();
 
   // Every reflection draws the same detector outline first: once is enough.
   bool outlined = false;

@@ -11,7 +11,7 @@ std::string textImageText(const Image& image, int threads) {
 void handOverImage(const std::string& path, imageview::ModelReceiver& model,
                    experiment::SharedSettings& shared, platform::Canvas& strip) {
   model.loadModel(path);
-  shared.l = -1;
+  shared.imagePresent = true;
   strip.clear();
 }
 

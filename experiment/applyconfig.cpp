@@ -49,7 +49,7 @@ StartupState startUp(const std::string& currentFolder) {
   s.rec.detectorHeight = 2300;
   s.rec.beamX = 1146.5f;
   s.rec.beamY = 1144.9f;
-  s.shared.l = 0;
+  s.shared.imagePresent = false;
   loadConfigTexts(s.config, s.rec);
   s.rec.symdir = currentFolder;
   applyConfig(s.config, s.rec);

@@ -37,9 +37,9 @@ struct Experiment : Instrument, ViewState {};
 
 // The configuration window's settings that other windows read.
 struct SharedSettings {
-  std::int16_t l = 0;       // configwin.l: -1 once an image was read or modelled
-  bool upHalf = true;       // "UpHalf": model only rows above the beam centre
-  bool expressCalc = true;  // "Express Calc": the fast textured model
+  bool imagePresent = false;  // configwin.l: an image was read or modelled
+  bool upHalf = true;         // "UpHalf": model only rows above the beam centre
+  bool expressCalc = true;    // "Express Calc": the fast textured model
 };
 
 // Distance of pixel (x, y) from the beam centre in millimetres, and the scattering

@@ -175,7 +175,7 @@ CycleContext CellWindow::context() {
           links_.screen.dialogs,
           links_.recorder,
           links_.rec.angstp,
-          links_.shared.l != 0};
+          links_.shared.imagePresent};
 }
 
 void CellWindow::edited(QLineEdit* edit, const std::function<void(const std::string&)>& rule) {

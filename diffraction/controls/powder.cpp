@@ -96,7 +96,7 @@ void keepPowderImage(PowderImage result, const PowderImageJob& job, Redresip& w,
                      const RedresipLinks& links) {
   w.modimg = std::move(result.image);
   links.model.showModel(std::move(result.handOver.shown), job.path);
-  links.shared.l = -1;
+  links.shared.imagePresent = true;
   links.picprogr.clear();
 }
 

@@ -71,7 +71,7 @@ void keepSpotImage(SpotImage result, const SpotImageJob& job, Redresip& w,
                    const RedresipLinks& links, platform::Canvas& strip) {
   w.modimg = std::move(result.image);
   links.model.showModel(std::move(result.handOver.shown), job.path);
-  links.shared.l = -1;
+  links.shared.imagePresent = true;
   strip.clear();
 }
 

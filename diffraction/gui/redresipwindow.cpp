@@ -296,7 +296,7 @@ void RedresipWindow::repaint() {
   // Shown at the next paint; refreshViews shows it at once.
   picgr_->update();
   picmodel_->update();
-  if (hybrid_ != nullptr && links_.shared.l != 0) hybrid_->showMarks();
+  if (hybrid_ != nullptr && links_.shared.imagePresent) hybrid_->showMarks();
 }
 
 void RedresipWindow::refreshViews() {

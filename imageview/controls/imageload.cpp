@@ -80,7 +80,7 @@ void imageArrived(ImageWindow& window, workbench::Workbench& bench) {
   window.patrn = &windowImage(bench, window.kind);
   fullregion(bench.record());
   window.hasImage = true;
-  bench.settings().l = -1;
+  bench.settings().imagePresent = true;
 }
 
 std::size_t followImage(ImageWindow& window, workbench::Workbench& bench) {

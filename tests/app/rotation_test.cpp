@@ -29,7 +29,7 @@ class RotationFlow : public QObject {
     auto& w = bench.window;
     // The cycle turns only once an image has been loaded or modelled.
     bench.loadImage(writeSample(bench.folder));
-    QCOMPARE(w.shared().l, -1);
+    QVERIFY(w.shared().imagePresent);
     bench.commitCell();
     w.child("redresip")->showNormal();
     control<QCheckBox>(w.redresip(), "Checklahue")->setChecked(true);

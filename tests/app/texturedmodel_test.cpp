@@ -67,7 +67,7 @@ class TexturedModelFlow : public QObject {
       QCOMPARE(lines[0], QStringLiteral("(DAS)^2 2-D text output of image region:"));
       QCOMPARE(w.model()->txtfil()->text(), written);
       QVERIFY(w.child("model")->isVisible() && !w.child("model")->isMinimized());
-      QCOMPARE(w.shared().l, -1);
+      QVERIFY(w.shared().imagePresent);
 
       // The rings lie where Bragg's law puts them: brighter than halfway between them.
       const auto& grid = *w.model()->core().patrn;

@@ -381,7 +381,7 @@ class CellWindowTest : public QObject {
   void runWeighsTheSpiral() {
     Bench b;
     b.click(QStringLiteral("okcmd"));
-    b.shared.l = -1;
+    b.shared.imagePresent = true;
     b.type(QStringLiteral("txtncicl"), QStringLiteral("2"));
     QCOMPARE(b.text("txtangtot"), QStringLiteral(" 2"));
     b.window->tabs()->setCurrentIndex(CellWindow::laueTab);
@@ -411,7 +411,7 @@ class CellWindowTest : public QObject {
   void runLetsEventsThroughBetweenItsSteps() {
     Bench b;
     b.click(QStringLiteral("okcmd"));
-    b.shared.l = -1;
+    b.shared.imagePresent = true;
     b.type(QStringLiteral("txtncicl"), QStringLiteral("4"));
     QSignalSpy running(b.window, &CellWindow::cycleRunning);
     b.get<QPushButton>(QStringLiteral("cmdcicl"))->click();
@@ -446,7 +446,7 @@ class CellWindowTest : public QObject {
   void runWithout3DCalcTurnsButRecordsNothing() {
     Bench b;
     b.click(QStringLiteral("okcmd"));
-    b.shared.l = -1;
+    b.shared.imagePresent = true;
     b.get<QCheckBox>(QStringLiteral("intscalc"))->click();
     b.type(QStringLiteral("txtncicl"), QStringLiteral("3"));
     b.type(QStringLiteral("txtsbcicl"), QStringLiteral("1"));  // no spiral
@@ -462,7 +462,7 @@ class CellWindowTest : public QObject {
   void laueNeedsTheLaueOption() {
     Bench b;
     b.click(QStringLiteral("okcmd"));
-    b.shared.l = -1;
+    b.shared.imagePresent = true;
     b.lab.laue = false;
     b.click(QStringLiteral("cmdlahue"));
     QCOMPARE(b.screen.dialogs.messages(),

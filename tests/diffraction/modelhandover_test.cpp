@@ -95,7 +95,7 @@ TEST(ModelHandover, ShowsTheImageAndClearsTheStrip) {
   handOverModel(image, "/data/xrd3d.dat", model, shared, strip);
   EXPECT_EQ(model.shownPath, "/data/xrd3d.dat");
   EXPECT_EQ(model.pixel, 1.234568f);  // 7 digits, as the file holds it
-  EXPECT_EQ(shared.l, -1);
+  EXPECT_TRUE(shared.imagePresent);
   EXPECT_EQ(strip.count("clear"), 1);
 }
 

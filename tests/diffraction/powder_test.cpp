@@ -176,7 +176,7 @@ TEST(CalculatePowder, RingImageIsWrittenAndLoaded) {
   EXPECT_NE(img.at(1, 15), 0.0f);
   EXPECT_EQ(img.at(20, 1), b.w.powprof[static_cast<int>(std::atan(1.4) * 180 / pi * 100)]);
   EXPECT_EQ(b.model.loaded, std::vector<std::string>{b.data.file("xrd3d.dat")});
-  EXPECT_EQ(b.shared.l, -1);
+  EXPECT_TRUE(b.shared.imagePresent);
   EXPECT_EQ(b.screen.status.caption(), "Velmor 1.0");
   EXPECT_EQ(b.picprogr.calls.back().op, "clear");
   EXPECT_TRUE(std::filesystem::exists(b.data.file("xrd3d.dat")));
@@ -188,7 +188,7 @@ TEST(CalculatePowder, RingImageRefusesAZeroPixelScale) {
   b.run(Answer::Yes);
   EXPECT_EQ(b.screen.dialogs.messages().back(), zeroScaleMessage);
   EXPECT_TRUE(b.model.loaded.empty());
-  EXPECT_EQ(b.shared.l, 0);
+  EXPECT_FALSE(b.shared.imagePresent);
 }
 
 TEST(RingImage, UpHalfAndProgress) {

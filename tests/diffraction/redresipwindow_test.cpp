@@ -268,7 +268,7 @@ class RedresipWindowTest : public QObject {
     QCOMPARE(b.cut1d.points, 9000);
     QCOMPARE(b.cut1d.ends, std::vector<std::string>{"pwd"});
     QCOMPARE(b.model.loaded, std::vector<std::string>{b.rec.symdir + "/xrd3d.dat"});
-    QCOMPARE(b.shared.l, std::int16_t{-1});
+    QVERIFY(b.shared.imagePresent);
     QVERIFY(b.screen.dialogs.allUsed());
 
     // An unreadable data file is reported, not thrown out of the window.
@@ -280,7 +280,7 @@ class RedresipWindowTest : public QObject {
   void recordingTakesTheSpotsOfARepaint() {
     Bench b;
     b.ironCube();
-    b.shared.l = -1;  // an image is loaded
+    b.shared.imagePresent = true;  // an image is loaded
     b.find<QCheckBox>("Checklahue")->setChecked(true);
     b.window->datbegn();
     b.window->calcresip(4, 0, 0, 0, 4, 0, 0, 0, 4);
@@ -315,7 +315,7 @@ class RedresipWindowTest : public QObject {
     Bench now, job;
     const auto record = [](Bench& b) {
       b.ironCube();
-      b.shared.l = -1;
+      b.shared.imagePresent = true;
       b.find<QCheckBox>("Checklahue")->setChecked(true);
       b.window->datbegn();
       b.window->calcresip(4, 0, 0, 0, 4, 0, 0, 0, 4);

@@ -200,7 +200,7 @@ TEST(ResipPaint, DiffractingReflectionIsMarkedEverywhere) {
   Fixture f;
   f.lattice = diffractingLattice(f.rec);
   f.onlyRow("0", "1", "0");
-  f.shared.l = -1;
+  f.shared.imagePresent = true;
   f.paint({}, false);
   EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 1);
   EXPECT_EQ(f.picmodel.calls.back().text, " 0 1 0");
@@ -219,7 +219,7 @@ TEST(ResipPaint, DiffractingReflectionIsMarkedEverywhere) {
   EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 1);
 
   // No image loaded: nothing recorded, nothing on the Hybrid image.
-  f.shared.l = 0;
+  f.shared.imagePresent = false;
   f.paint({}, true);
   EXPECT_EQ(f.sink.spots.size(), 1u);
   EXPECT_EQ(f.hybrid.canvas.calls.size(), 0u);
@@ -235,7 +235,7 @@ TEST(ResipPaint, LaueMarksWhateverTheWavelength) {
   f.lattice = diffractingLattice(f.rec);
   f.onlyRow("0", "1", "0");
   f.rec.wavelength = 0.5f;
-  f.shared.l = -1;
+  f.shared.imagePresent = true;
   f.paint({.hkl = false, .laue = true, .trace = true}, true);
   EXPECT_EQ(f.sink.spots.size(), 1u);
   EXPECT_EQ(filledIn(f.picmodel, paletteColour(4)), 1);
@@ -254,7 +254,7 @@ TEST(ResipPaint, TraceOffRedrawsTheHybridImageFirst) {
   f.lattice = cube(4);
   f.paint({.hkl = true, .laue = false, .trace = false}, false);
   EXPECT_EQ(f.hybrid.painted, 0);  // no image loaded
-  f.shared.l = -1;
+  f.shared.imagePresent = true;
   f.paint({.hkl = true, .laue = false, .trace = true}, false);
   EXPECT_EQ(f.hybrid.painted, 0);
   f.paint({.hkl = true, .laue = false, .trace = false}, false);

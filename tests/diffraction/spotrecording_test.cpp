@@ -123,7 +123,7 @@ TEST(SpotImage, LorentzianOfWidthTwo) {
     EXPECT_NEAR(image.at(20 + c.dx, 15 + c.dy), c.value, 1e-5) << c.dx << "," << c.dy;
   EXPECT_EQ(image.at(1, 1), 0);  // outside the disc of radius 20
   EXPECT_EQ(b.model.loaded, std::vector<std::string>{b.data.file("xrd3d.dat")});
-  EXPECT_EQ(b.shared.l, -1);
+  EXPECT_TRUE(b.shared.imagePresent);
   EXPECT_EQ(b.screen.status.caption(), "Velmor 1.0");
   bool arrPrep = false;
   for (const std::string& c : b.screen.status.history) arrPrep |= c == "Arr Prep  100%";

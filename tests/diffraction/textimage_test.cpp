@@ -65,7 +65,7 @@ TEST(TextImage, WritesWithProgressAndHandsOver) {
   testing::ModelRecorder model;
   handOverImage(path, model, shared, strip);
   EXPECT_EQ(model.loaded, std::vector<std::string>{path});
-  EXPECT_EQ(shared.l, -1);
+  EXPECT_TRUE(shared.imagePresent);
   EXPECT_EQ(strip.calls.back().op, "clear");
 }
 

@@ -24,7 +24,7 @@ TEST(StartUp, RecordAndFieldTexts) {
   EXPECT_EQ(rec.filecad, "");
   EXPECT_EQ(rec.xmin, 0.0f);
   EXPECT_EQ(rec.x2pr, 0.0f);
-  EXPECT_EQ(s.shared.l, 0);
+  EXPECT_FALSE(s.shared.imagePresent);
   EXPECT_TRUE(s.shared.upHalf);
   EXPECT_TRUE(s.shared.expressCalc);
   EXPECT_EQ(s.config.xmaxtxt, " 2300");

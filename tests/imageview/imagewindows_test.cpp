@@ -242,7 +242,7 @@ class ImageWindowsTest : public QObject {
     bench.rec.xmin = 50, bench.rec.xmax = 60;  // a zoomed region before the load
     child<QLineEdit>(bench.hybrid, "txtnumponits")->setText(QStringLiteral("100"));
     bench.hybrid.loadpatrn(bench.path);
-    QVERIFY(bench.hybrid.core().hasImage && bench.shared.l);
+    QVERIFY(bench.hybrid.core().hasImage && bench.shared.imagePresent);
     QCOMPARE(region(bench.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
     QCOMPARE(imageScale(bench.hybrid), region(bench.rec));
     // 399 pixels over 100 points: blocks of 3.
@@ -277,14 +277,14 @@ class ImageWindowsTest : public QObject {
     Bench bench;
     const std::string missing = bench.dir.filePath(QStringLiteral("none.bin")).toStdString();
     QVERIFY_THROWS_EXCEPTION(Error, bench.hybrid.loadbin(missing));
-    QVERIFY(!bench.hybrid.core().hasImage && !bench.shared.l);
+    QVERIFY(!bench.hybrid.core().hasImage && !bench.shared.imagePresent);
     // 400 x 300 pixels of 2 bytes, the first one 01 2C = 300.
     const std::string path = bench.dir.filePath(QStringLiteral("image.bin")).toStdString();
     std::string bytes(2 * 400 * 300, '\0');
     bytes[0] = 0x01, bytes[1] = 0x2C;
     std::ofstream(path, std::ios::binary) << bytes;
     bench.hybrid.loadbin(path);
-    QVERIFY(bench.hybrid.core().hasImage && bench.shared.l);
+    QVERIFY(bench.hybrid.core().hasImage && bench.shared.imagePresent);
     QCOMPARE(bench.hybrid.core().patrn->at(1, 1), 300.0f);
     QCOMPARE(imageScale(bench.hybrid), QRectF(QPointF(1, 1), QPointF(400, 300)));
   }
@@ -573,7 +573,7 @@ class ImageWindowsTest : public QObject {
     QVERIFY(jobs.busy());
     QVERIFY(!job.model.core().hasImage);
     QTRY_VERIFY_WITH_TIMEOUT(!jobs.busy(), 60000);
-    QVERIFY(job.model.core().hasImage && job.shared.l);
+    QVERIFY(job.model.core().hasImage && job.shared.imagePresent);
     QVERIFY(job.wb.modelImage() == now.wb.modelImage());
     QCOMPARE(region(job.rec), QRectF(QPointF(1, 1), QPointF(400, 300)));
     QCOMPARE(imageScale(job.model), region(job.rec));

@@ -115,7 +115,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.record().symdir, QDir::currentPath().toStdString());
     QCOMPARE(window.record().detectorDistance, 123.8f);
     QCOMPARE(window.record().detectorRadius, 172.5f);
-    QCOMPARE(window.shared().l, 0);
+    QVERIFY(!window.shared().imagePresent);
     const char* const texts[][2] = {
         {"xmaxtxt", " 2300"},
         {"ymaxtxt", " 2300"},
@@ -348,12 +348,12 @@ class MainWindowTest : public QObject {
           ->findChild<QLineEdit*>(QString::fromLatin1(t[0]))
           ->setText(QString::fromLatin1(t[1]));
     window.configWindow()->findChild<QLineEdit*>(QStringLiteral("filetxt"))->setText(path);
-    QCOMPARE(window.shared().l, 0);
+    QVERIFY(!window.shared().imagePresent);
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdload"))->click();
     QCOMPARE(window.record().detectorWidth, 40.0f);
-    QCOMPARE(window.shared().l, 0);  // until the read is done
+    QVERIFY(!window.shared().imagePresent);  // until the read is done
     QTRY_VERIFY(!window.jobs()->busy());
-    QCOMPARE(window.shared().l, -1);
+    QVERIFY(window.shared().imagePresent);
     QVERIFY(!window.child("Hibrid")->isMinimized());
 
     // A file that cannot be read is reported; the record keeps the geometry applied.
@@ -364,7 +364,7 @@ class MainWindowTest : public QObject {
     window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdloadbin"))->click();
     QTRY_VERIFY(!window.jobs()->busy());
     QVERIFY(text->contains(QStringLiteral("none.asc")));
-    QCOMPARE(window.shared().l, -1);
+    QVERIFY(window.shared().imagePresent);
   }
 
   // Images the detector cannot take, loaded from the configuration window: the fault is

@@ -429,7 +429,7 @@ void PoleFigureWindowTest::jobGivesWhatTheImmediateRunGives() {
   QVERIFY(sameBits(job.model.shown[0], now.model.shown[0]));
   QCOMPARE(job.model.loaded, std::vector<std::string>{job.rec.symdir + "/xrd3d.dat"});
   QCOMPARE(fileBytes(job.rec.symdir + "/xrd3d.dat"), fileBytes(now.rec.symdir + "/xrd3d.dat"));
-  QCOMPARE(job.shared.l, now.shared.l);
+  QCOMPARE(job.shared.imagePresent, now.shared.imagePresent);
   QCOMPARE(job.redresip.ref.reftth, now.redresip.ref.reftth);
   QCOMPARE(job.redresip.tthgrid, now.redresip.tthgrid);
   QCOMPARE(job.textured.refprof, now.textured.refprof);

@@ -263,7 +263,7 @@ TEST(Textrpol, WritesTheImageAndHandsItToTheModelWindow) {
     (express ? textrpol : textrpolpres)(f.w, f.t, f.polefigr, f.links, f.screen.screen(), 2);
     EXPECT_TRUE(f.screen.dialogs.shown.empty());
     ASSERT_EQ(f.model.loaded, std::vector<std::string>{f.written()});
-    EXPECT_EQ(f.shared.l, -1);
+    EXPECT_TRUE(f.shared.imagePresent);
     // Platinum in the box −3..3: 111, 200, 220, 311, 222, 331, 333; (1 1 1) is first
     // enumerated as (−1 −1 −1).
     EXPECT_EQ(f.w.ref.nscan(), 7u);

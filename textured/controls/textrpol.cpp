@@ -102,7 +102,7 @@ void keepTexturedResult(TexturedResult result, const TexturedJob& job, diffracti
                         const diffraction::RedresipLinks& links, platform::Canvas& strip) {
   keepModel(std::move(result.model), job.options.express, w, t, polefigr.model);
   links.model.showModel(std::move(result.handOver.shown), job.path);
-  links.shared.l = -1;
+  links.shared.imagePresent = true;
   strip.clear();
 }
 

@@ -55,7 +55,7 @@ TEST_F(ImageLoad, TextImageReplacesGridAndShowsWholeImage) {
   EXPECT_EQ(window.patrn->xsize(), 2);
   EXPECT_EQ(window.patrn->at(2, 3), 6.0f);
   EXPECT_EQ(window.hasImage, true);
-  EXPECT_EQ(shared.l, -1);
+  EXPECT_TRUE(shared.imagePresent);
   EXPECT_EQ(rec.xmin, 1.0f);
   EXPECT_EQ(rec.ymin, 1.0f);
   EXPECT_EQ(rec.xmax, 2.0f);
@@ -102,7 +102,7 @@ TEST_F(ImageLoad, FailedLoadLeavesTheWorkbenchImagesAndTheirWindowsAlone) {
   EXPECT_TRUE(bench.measuredImage().empty());
   EXPECT_FALSE(model.hasImage);
   EXPECT_FALSE(window.hasImage);
-  EXPECT_EQ(shared.l, 0);
+  EXPECT_FALSE(shared.imagePresent);
   EXPECT_EQ(rec.xmin, 1.5f);
 }
 
@@ -141,7 +141,7 @@ TEST_F(ImageLoad, ModelImageReceivesAWrittenImage) {
   EXPECT_EQ(model.txtfil, path);
   EXPECT_EQ(model.window.patrn->at(1, 2), 3.0f);
   EXPECT_EQ(model.window.hasImage, true);
-  EXPECT_EQ(shared.l, -1);
+  EXPECT_TRUE(shared.imagePresent);
   EXPECT_THROW(model.loadModel(write("short.dat", text(3))), Error);
   EXPECT_EQ(model.window.patrn->at(1, 2), 3.0f);
 
