@@ -16,7 +16,7 @@ void lines(const Arguments& args, Io& io) {
   Workbench bench(session, args);
   bench.loadCell(cell);
 
-  const diffraction::ScanBox box = diffraction::readBox(bench.w.hkl);
+  const diffraction::ScanBox& box = bench.w.hkl.box;
   if (const auto refused = diffraction::intensityRefusal(bench.w.cell, session.rec(), box))
     throw Error(*refused, cell);
   const diffraction::IntensityList list =

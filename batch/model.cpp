@@ -79,7 +79,7 @@ void model(const Arguments& args, Io& io) {
   textured::TextureOptions options;
   options.express = !args.has("--exact");
   options.upHalf = session.start.shared.upHalf;
-  options.box = diffraction::readBox(bench.w.hkl);
+  options.box = bench.w.hkl.box;
   options.rotation = float(rotation * pi / 180);
   options.bri = bench.w.bri;
   options.crsz = bench.w.crsz;

@@ -25,7 +25,7 @@ void powder(const Arguments& args, Io& io) {
   const experiment::Experiment& rec = session.rec();
 
   diffraction::PowderOptions options;
-  options.box = diffraction::readBox(bench.w.hkl);
+  options.box = bench.w.hkl.box;
   options.bri = bench.w.bri;
   options.crsz = bench.w.crsz;
   options.dataFolder = session.dataFolder;

@@ -15,8 +15,8 @@
 namespace velmor::batch {
 namespace {
 
-// "--box H1:H2,K1:K2,L1:L2" into the "HKL scan" fields.
-void setBox(diffraction::HklFields& hkl, const std::string& text) {
+// "--box H1:H2,K1:K2,L1:L2" into the "HKL scan" box.
+void setBox(diffraction::ScanBox& box, const std::string& text) {
   const std::vector<std::string> axes = split(text, ',');
   std::vector<std::string> ends;
   for (const std::string& axis : axes) {
@@ -29,12 +29,9 @@ void setBox(diffraction::HklFields& hkl, const std::string& text) {
     if (std::abs(strictNumber(end, "--box")) > maxBoxIndex)
       throw UsageError("--box takes indices from -" + std::to_string(maxBoxIndex) + " to " +
                        std::to_string(maxBoxIndex) + ", not '" + end + "'");
-  hkl.h1txt = ends[0];
-  hkl.h2txt = ends[1];
-  hkl.k1txt = ends[2];
-  hkl.k2txt = ends[3];
-  hkl.l1txt = ends[4];
-  hkl.l2txt = ends[5];
+  // Converted as the window converts its fields (leniently, to 32 bits).
+  const auto value = [&](std::size_t end) { return static_cast<float>(numericValue(ends[end])); };
+  box = {value(0), value(1), value(2), value(3), value(4), value(5)};
 }
 
 // A message of the windows as one line of stderr: the file goes after a blank.
@@ -50,7 +47,7 @@ std::string pickerMessage(const std::string& caption) {
 }
 
 Workbench::Workbench(Session& session, const Arguments& args) : session_(session) {
-  if (args.has("--box")) setBox(w.hkl, args.text("--box"));
+  if (args.has("--box")) setBox(w.hkl.box, args.text("--box"));
   if (args.has("--broadening")) {
     if (strictNumber(args.text("--broadening"), "--broadening") < 0)
       throw UsageError("--broadening needs a width of 0 or more");

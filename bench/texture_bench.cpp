@@ -95,8 +95,7 @@ struct Prepared {
 
   explicit Prepared(Workbench& b) {
     diffraction::celmetr(b.w.cell, b.start.rec.symdir);
-    ref = textured::texturedReflections(b.w.cell, b.start.rec.wavelength,
-                                        diffraction::readBox(b.w.hkl));
+    ref = textured::texturedReflections(b.w.cell, b.start.rec.wavelength, b.w.hkl.box);
     table = textured::PoleTable(b.polefigr.model.grid.nbin, int(ref.nscan()));
     b.polefigr.model.numhkl(float(ref.nscan()));
     for (std::size_t n = 0; n < ref.nscan(); ++n)

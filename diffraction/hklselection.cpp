@@ -2,31 +2,23 @@
 
 #include <cmath>
 
-#include "common/numbers.hpp"
-
 namespace velmor::diffraction {
 
-void resetHkl(HklFields& fields) {
-  HklFields fresh;
-  fresh.frlisthkl = fields.frlisthkl;
-  fresh.frhklscan = fields.frhklscan;
-  fields = fresh;
+void resetHkl(HklSelection& selection) {
+  HklSelection fresh;
+  fresh.listVisible = selection.listVisible;
+  fresh.scanVisible = selection.scanVisible;
+  selection = fresh;
 }
 
-void showScan(HklFields& fields) {
-  fields.frhklscan = true;
-  fields.frlisthkl = false;
+void showScan(HklSelection& selection) {
+  selection.scanVisible = true;
+  selection.listVisible = false;
 }
 
-void showList(HklFields& fields) {
-  fields.frlisthkl = true;
-  fields.frhklscan = false;
-}
-
-ScanBox readBox(const HklFields& f) {
-  auto value = [](const std::string& text) { return static_cast<float>(numericValue(text)); };
-  return {value(f.h1txt), value(f.h2txt), value(f.k1txt),
-          value(f.k2txt), value(f.l1txt), value(f.l2txt)};
+void showList(HklSelection& selection) {
+  selection.listVisible = true;
+  selection.scanVisible = false;
 }
 
 std::vector<float> boxValues(float from, float to) {

@@ -1,28 +1,12 @@
-// The reciprocal-lattice window's choice of reflections: ten rows of an explicit hkl list
-// (read only by the view) and the scan box that every calculation enumerates.
+// The reciprocal-lattice window's choice of reflections as values: the scan box that every
+// calculation enumerates and the explicit hkl list (read only by the view). Their texts are
+// the window's (diffraction/controls/hklfields.hpp).
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <string>
 #include <vector>
 
 namespace velmor::diffraction {
-
-// Texts and visibility of the "HKL List" and "HKL scan" frames.
-struct HklFields {
-  std::array<std::string, 10> listh, listk, listl;       // rows 0..9, empty at start
-  std::string h1txt = "-3", k1txt = "-3", l1txt = "-3";  // "From"
-  std::string h2txt = "3", k2txt = "3", l2txt = "3";     // "To"
-  bool frlisthkl = true;                                 // "HKL List" visible
-  bool frhklscan = true;                                 // "HKL scan" visible
-};
-
-// "Reset HKL": empties the list rows and restores the box to -3..3.
-void resetHkl(HklFields& fields);
-// "switch to  HKL Scan" (every calculation does it first) and "switch to HKL list".
-void showScan(HklFields& fields);
-void showList(HklFields& fields);
 
 // The box as numbers: each index runs in steps of 1 from its From to its To value.
 struct ScanBox {
@@ -33,7 +17,23 @@ struct ScanBox {
   std::size_t count() const;
 };
 
-ScanBox readBox(const HklFields& fields);
+// One complete row of the "HKL List".
+struct HklEntry {
+  float h = 0, k = 0, l = 0;
+};
+
+struct HklSelection {
+  ScanBox box{-3, 3, -3, 3, -3, 3};  // "HKL scan": From -3 -3 -3 To 3 3 3 at start
+  std::vector<HklEntry> list;        // the complete rows of "HKL List", top to bottom
+  bool listVisible = true;           // frlisthkl: "HKL List" shown
+  bool scanVisible = true;           // frhklscan: "HKL scan" shown
+};
+
+// "Reset HKL": empties the list and restores the box to -3..3; the frames stay as they are.
+void resetHkl(HklSelection& selection);
+// "switch to  HKL Scan" (every calculation does it first) and "switch to HKL list".
+void showScan(HklSelection& selection);
+void showList(HklSelection& selection);
 
 // The values from..to in steps of 1 (0.5..2 gives 0.5, 1.5); none when from > to.
 std::vector<float> boxValues(float from, float to);

@@ -16,7 +16,7 @@ namespace velmor::diffraction {
 
 struct Redresip {
   CrystalState cell;  // what the Cell window handed over
-  HklFields hkl;
+  HklSelection hkl;
   ReflectionList ref;                 // the last enumeration of the scan box
   std::vector<float> outtth, outint;  // datahkl.dat's lines, descending 2θ (degrees)
 

@@ -83,22 +83,16 @@ void paintResip(const ResipScene& scene, const ResipSurfaces& on) {
     outlined = true;
     paintReflection(scene, on, lat.point(h, k, l), h, k, l);
   };
-  const HklFields& f = scene.fields;
-  if (f.frhklscan) {
-    const ScanBox box = readBox(f);
+  const HklSelection& selection = scene.selection;
+  if (selection.scanVisible) {
+    const ScanBox& box = selection.box;
     const std::vector<float> ks = boxValues(box.k1, box.k2), ls = boxValues(box.l1, box.l2);
     for (float h : boxValues(box.h1, box.h2))
       for (float k : ks)
         for (float l : ls) calcpaint(h, k, l);
   }
-  if (f.frlisthkl) {
-    for (std::size_t row = 0; row < f.listh.size(); ++row) {
-      if (f.listh[row].empty() || f.listk[row].empty() || f.listl[row].empty()) continue;
-      calcpaint(static_cast<float>(numericValue(f.listh[row])),
-                static_cast<float>(numericValue(f.listk[row])),
-                static_cast<float>(numericValue(f.listl[row])));
-    }
-  }
+  if (selection.listVisible)
+    for (const HklEntry& entry : selection.list) calcpaint(entry.h, entry.k, entry.l);
 }
 
 }  // namespace velmor::diffraction

@@ -41,7 +41,7 @@ struct ResipChecks {
 
 struct ResipScene {
   const ReciprocalLattice& lattice;
-  const HklFields& fields;
+  const HklSelection& selection;
   const experiment::Experiment& rec;
   const experiment::SharedSettings& shared;
   ResipChecks checks;

@@ -10,7 +10,7 @@ namespace velmor::diffraction {
 void calculateIntensities(Redresip& w, const experiment::Experiment& rec,
                           platform::Dialogs& dialogs) {
   showScan(w.hkl);
-  const ScanBox box = readBox(w.hkl);
+  const ScanBox box = w.hkl.box;
   // The title is asked for after the box is checked and before the crystal is.
   const auto refused = intensityRefusal(w.cell, rec, box);
   if (refused && *refused == reversedBoxMessage) {

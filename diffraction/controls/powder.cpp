@@ -29,7 +29,7 @@ bool calculatePowderProfile(Redresip& w, const RedresipLinks& links,
   const experiment::Experiment& rec = links.rec;
   showScan(w.hkl);
   PowderOptions options;
-  options.box = readBox(w.hkl);
+  options.box = w.hkl.box;
   options.bri = w.bri;
   options.crsz = w.crsz;
   options.dataFolder = rec.symdir;

@@ -1,9 +1,10 @@
-// What the reciprocal-lattice window adds to its state: the texts of its broadening and
-// size fields, and the other windows its calculations reach.
+// What the reciprocal-lattice window adds to its state: the texts of its broadening, size
+// and hkl fields, and the other windows its calculations reach.
 #pragma once
 
 #include <string>
 
+#include "diffraction/controls/hklfields.hpp"
 #include "diffraction/redresip.hpp"
 #include "experiment/experiment.hpp"
 #include "imageview/modelreceiver.hpp"
@@ -15,6 +16,7 @@ namespace velmor::diffraction {
 struct RedresipFields {
   std::string txtbri = "0.02";  // "Instr Broad (º)"
   std::string txtcrsz = "80";   // "Cryst Size (Å)"
+  HklFields hkl;                // "HKL List" and "HKL scan"; read into Redresip::hkl
 };
 
 // Field changes: bri and crsz follow their texts at all times.

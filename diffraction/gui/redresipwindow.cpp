@@ -121,6 +121,7 @@ void RedresipWindow::buildHklFrames() {
   });
   connect(reset, &QPushButton::clicked, this, [this] {
     readFields();
+    resetHkl(fields_.hkl);
     resetHkl(w_.hkl);
     showFields();
   });
@@ -236,7 +237,7 @@ void RedresipWindow::buildView() {
 }
 
 void RedresipWindow::readFields() {
-  HklFields& f = w_.hkl;
+  HklFields& f = fields_.hkl;
   for (std::size_t row = 0; row < 10; ++row) {
     f.listh[row] = listh_[row]->text().toStdString();
     f.listk[row] = listk_[row]->text().toStdString();
@@ -244,10 +245,11 @@ void RedresipWindow::readFields() {
   }
   std::string* box[] = {&f.h1txt, &f.k1txt, &f.l1txt, &f.h2txt, &f.k2txt, &f.l2txt};
   for (std::size_t i = 0; i < 6; ++i) *box[i] = box_[i]->text().toStdString();
+  readSelection(f, w_.hkl);
 }
 
 void RedresipWindow::showFields() {
-  const HklFields& f = w_.hkl;
+  const HklFields& f = fields_.hkl;
   for (std::size_t row = 0; row < 10; ++row) {
     listh_[row]->setText(qs(f.listh[row]));
     listk_[row]->setText(qs(f.listk[row]));
@@ -255,8 +257,8 @@ void RedresipWindow::showFields() {
   }
   const std::string* box[] = {&f.h1txt, &f.k1txt, &f.l1txt, &f.h2txt, &f.k2txt, &f.l2txt};
   for (std::size_t i = 0; i < 6; ++i) box_[i]->setText(qs(*box[i]));
-  frlisthkl_->setVisible(f.frlisthkl);
-  frhklscan_->setVisible(f.frhklscan);
+  frlisthkl_->setVisible(w_.hkl.listVisible);
+  frhklscan_->setVisible(w_.hkl.scanVisible);
 }
 
 RedresipLinks RedresipWindow::calculationLinks() {

@@ -197,8 +197,7 @@ TEST(BatchPowder, ProfileRingImageAndPicture) {
   diffraction::setTxtcrsz(core.w, fields, "200");
   diffraction::setTxtbri(core.w, fields, "0.05");
   core.s.shared.upHalf = false;
-  core.w.hkl.h1txt = core.w.hkl.k1txt = core.w.hkl.l1txt = "-2";
-  core.w.hkl.h2txt = core.w.hkl.k2txt = core.w.hkl.l2txt = "2";
+  core.w.hkl.box = {-2, 2, -2, 2, -2, 2};
   core.screen.dialogs.answer(platform::Answer::Yes);
   diffraction::calculatePowder(core.w, core.links(), core.screen.screen());
 

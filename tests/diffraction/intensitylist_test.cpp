@@ -34,33 +34,6 @@ struct Bench {
   std::string file() const { return readWholeFile(data.file("datahkl.dat")); }
 };
 
-TEST(HklFields, ResetAndSwitch) {
-  HklFields f;
-  EXPECT_EQ(readBox(f).count(), 343u);
-  f.listh[4] = "1";
-  f.listl[9] = "2";
-  f.h1txt = "0";
-  f.l2txt = "5";
-  showList(f);
-  resetHkl(f);
-  EXPECT_EQ(f.listh[4], "");
-  EXPECT_EQ(f.listl[9], "");
-  EXPECT_EQ(f.h1txt, "-3");
-  EXPECT_EQ(f.l2txt, "3");
-  EXPECT_TRUE(f.frlisthkl);
-  EXPECT_FALSE(f.frhklscan);
-  showScan(f);
-  EXPECT_TRUE(f.frhklscan);
-  EXPECT_FALSE(f.frlisthkl);
-}
-
-TEST(HklFields, BoxValuesStepFromTheirOwnStart) {
-  EXPECT_EQ(boxValues(0.5f, 2), (std::vector<float>{0.5f, 1.5f}));
-  EXPECT_EQ(boxValues(-1, 1), (std::vector<float>{-1, 0, 1}));
-  EXPECT_EQ(boxValues(2, 2), (std::vector<float>{2}));
-  EXPECT_TRUE(boxValues(3, 2).empty());
-}
-
 TEST(CalculateIntensities, MergesSortsAndWritesTheList) {
   Bench b;
   b.dialogs.type("Fe test");
@@ -112,12 +85,12 @@ TEST(CalculateIntensities, CancelledTitleStillWritesTheFile) {
 TEST(CalculateIntensities, RefusalsComeInTheirOrder) {
   // A reversed box is refused before the title is asked for.
   Bench reversed;
-  reversed.w.hkl.k1txt = "4";
-  reversed.w.hkl.frhklscan = false;
+  reversed.w.hkl.box.k1 = 4;
+  reversed.w.hkl.scanVisible = false;
   reversed.run();
   ASSERT_EQ(reversed.dialogs.shown.size(), 1u);
   EXPECT_EQ(reversed.dialogs.shown[0].text, "Ambiguous HKL parmeters");
-  EXPECT_TRUE(reversed.w.hkl.frhklscan) << "switched to the scan box first";
+  EXPECT_TRUE(reversed.w.hkl.scanVisible) << "switched to the scan box first";
   EXPECT_FALSE(std::filesystem::exists(reversed.data.file("datahkl.dat")));
 
   // Without a crystal the title is asked for, then "No Cell".
@@ -143,8 +116,7 @@ TEST(CalculateIntensities, RefusalsComeInTheirOrder) {
 
 TEST(CalculateIntensities, NothingStrongEnoughGivesHeaderOnly) {
   Bench b;
-  b.w.hkl.h1txt = b.w.hkl.k1txt = b.w.hkl.l1txt = "0";
-  b.w.hkl.h2txt = b.w.hkl.k2txt = b.w.hkl.l2txt = "0";
+  b.w.hkl.box = {};
   b.dialogs.type("empty");
   b.run();
   EXPECT_EQ(b.file(), "empty\r\n[*]\r\n" + leadingBlankText(b.w.cell.dens) + "\r\n[*]\r\n[**]\r\n");

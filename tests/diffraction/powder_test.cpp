@@ -82,10 +82,7 @@ void detector(experiment::Experiment& rec, float x, float y, float xc, float yc,
 
 // The reflections −1..1 in every index.
 struct PowderBench : testing::IronOnSmallDetector {
-  PowderBench() {
-    w.hkl.h1txt = w.hkl.k1txt = w.hkl.l1txt = "-1";
-    w.hkl.h2txt = w.hkl.k2txt = w.hkl.l2txt = "1";
-  }
+  PowderBench() { w.hkl.box = {-1, 1, -1, 1, -1, 1}; }
   void run(Answer answer) {
     screen.dialogs.answer(answer);
     calculatePowder(w, links(), screen.screen());
@@ -154,7 +151,7 @@ TEST(CalculatePowder, RefusalsChangeNothing) {
 
 TEST(CalculatePowder, ReversedBoxOnlyWarnsAndLeavesTheProfileFlat) {
   PowderBench b;
-  b.w.hkl.h1txt = "2";
+  b.w.hkl.box.h1 = 2;
   b.run(Answer::No);
   EXPECT_EQ(b.screen.dialogs.messages(),
             (std::vector<std::string>{"Ambiguos HKL parameters", "2D Detector Model ?"}));

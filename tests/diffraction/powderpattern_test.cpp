@@ -20,11 +20,8 @@ namespace {
 
 // Iron on the 40 x 30 detector, the box -1..1 in every index.
 struct Powder : testing::IronOnSmallDetector {
-  Powder() {
-    w.hkl.h1txt = w.hkl.k1txt = w.hkl.l1txt = "-1";
-    w.hkl.h2txt = w.hkl.k2txt = w.hkl.l2txt = "1";
-  }
-  PowderOptions options() { return {readBox(w.hkl), w.bri, w.crsz, data.path()}; }
+  Powder() { w.hkl.box = {-1, 1, -1, 1, -1, 1}; }
+  PowderOptions options() { return {w.hkl.box, w.bri, w.crsz, data.path()}; }
 };
 
 TEST(PowderPattern, SameProfileAndRingImageAsTheWindow) {
@@ -89,7 +86,7 @@ TEST(PowderPattern, MissingScatteringTableNamesTheFile) {
 
 TEST(PowderPattern, ReversedBoxGivesTheFlatBackground) {
   Powder b;
-  b.w.hkl.k1txt = "2";
+  b.w.hkl.box.k1 = 2;
   const PowderProfile profile = computePowderProfile(b.w.cell, b.data.rec(), b.options());
   EXPECT_EQ(profile.powprof, std::vector<float>(gridPoints, 1.0f));
 }

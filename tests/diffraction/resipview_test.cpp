@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/numbers.hpp"
+#include "diffraction/controls/hklfields.hpp"
 #include "diffraction/resippaint.hpp"
 #include "platform/scripted/scripted.hpp"
 
@@ -114,7 +115,8 @@ struct Fixture {
   experiment::Experiment rec = startupRecord();
   experiment::SharedSettings shared;
   ReciprocalLattice lattice;
-  HklFields fields;
+  HklFields fields;  // the texts, read into selection at each paint as the window does
+  HklSelection selection;
   ScriptedCanvas picgr{400, 400}, picmodel{150, 150};
   HybridMarks hybrid;
   SpotLog sink;
@@ -124,12 +126,13 @@ struct Fixture {
     picgr.forget();
     picmodel.forget();
     hybrid.canvas.forget();
-    paintResip({lattice, fields, rec, shared, checks},
+    readSelection(fields, selection);
+    paintResip({lattice, selection, rec, shared, checks},
                {picgr, picmodel, &hybrid, recording ? &sink : nullptr});
   }
   // The list alone, with one row (h, k, l).
   void onlyRow(const char* h, const char* k, const char* l) {
-    showList(fields);
+    showList(selection);
     fields.listh[3] = h;
     fields.listk[3] = k;
     fields.listl[3] = l;

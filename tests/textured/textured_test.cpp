@@ -293,7 +293,7 @@ TEST(ComputeTexturedImage, SameImageAsTheWindowsRunWithoutTouchingItsInputs) {
     TextureOptions options;
     options.express = express;
     options.upHalf = false;
-    options.box = readBox(f.w.hkl);
+    options.box = f.w.hkl.box;
     options.bri = f.w.bri;
     options.crsz = f.w.crsz;
     options.dataFolder = f.data.path();
@@ -353,7 +353,7 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
     CrystalState cell = f.w.cell;
     experiment::Instrument instrument = f.rec;
     TextureOptions options;
-    options.box = readBox(f.w.hkl);
+    options.box = f.w.hkl.box;
     options.dataFolder = f.data.path();
     c.spoil(cell, instrument, options);
     try {
@@ -364,7 +364,7 @@ TEST(ComputeTexturedImage, RefusalsAndStopsThrow) {
     }
   }
   TextureOptions options;
-  options.box = readBox(f.w.hkl);
+  options.box = f.w.hkl.box;
   options.dataFolder = f.data.path();
   // A detector far beyond the memory is refused before anything is allocated (else this
   // would end in std::bad_alloc, or worse).
@@ -392,7 +392,7 @@ TEST(Textrpol, RefusalsChangeNothing) {
   };
   const Case cases[] = {
       {"no crystal", [](RunFixture& f) { f.w.cell.cellok = 0; }, "No Cell"},
-      {"reversed box", [](RunFixture& f) { f.w.hkl.k1txt = "4"; }, "Ambiguos HKL parameters"},
+      {"reversed box", [](RunFixture& f) { f.w.hkl.box.k1 = 4; }, "Ambiguos HKL parameters"},
       {"no wavelength", [](RunFixture& f) { f.rec.wavelength = 0; }, zeroWavelengthMessage},
       {"no pixel scale", [](RunFixture& f) { f.rec.pixelsPerMm = 0; }, zeroScaleMessage},
   };
@@ -414,8 +414,7 @@ TEST(Textrpol, RefusalsChangeNothing) {
 
 TEST(Textrpol, NoReflectionOrNoBinsGivesAnAllZeroImage) {
   RunFixture none;
-  none.w.hkl.h1txt = none.w.hkl.h2txt = none.w.hkl.k1txt = none.w.hkl.k2txt = "0";
-  none.w.hkl.l1txt = none.w.hkl.l2txt = "0";
+  none.w.hkl.box = {};  // 0..0 in every index
   textrpol(none.w, none.t, none.polefigr, none.links, none.screen.screen(), 2);
   EXPECT_EQ(none.w.ref.nscan(), 0u);
 

@@ -79,7 +79,7 @@ TexturedJob texturedJob(bool express, diffraction::Redresip& w,
   TextureOptions options;
   options.express = express;
   options.upHalf = links.shared.upHalf;
-  options.box = diffraction::readBox(w.hkl);
+  options.box = w.hkl.box;
   options.rotation = float(numericValue(polefigr.fields.txtfigrot) * pi / 180);
   options.bri = w.bri;
   options.crsz = w.crsz;
