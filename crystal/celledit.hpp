@@ -1,21 +1,18 @@
 // The Cell window's lattice fields and the working copy behind them. Each field keeps its
-// text; setting a text that differs runs the field's rule, as the window does on every
-// change, typed or set by the program: the space-group field sets the angles of its
-// crystal system, a length field ties the lengths of the system. A window binds its
-// fields to the set...() calls and shows the texts back after each call.
+// text; setting a text that differs runs the field's rule (crystal/latticerules.hpp), as the
+// window does on every change, typed or set by the program. A window binds its fields to
+// the set...() calls and shows the texts back after each call.
 #pragma once
 
 #include <string>
 
 #include "crystal/crystal.hpp"
+#include "crystal/latticerules.hpp"
 
 namespace velmor::crystal {
 
 // What the window shows when setSpgrtxt refuses a group.
 inline constexpr const char* noSymMessage = "No Sym";
-
-enum class Length { a, b, c };
-enum class Angle { alpha, beta, gamma };
 
 struct CellFieldTexts {
   std::string spgrtxt = "225";
@@ -28,33 +25,44 @@ class CellEditor {
   // The initial working copy (cellinit): ten rows, platinum in row 1, the lattice and
   // group read from the fields' initial texts.
   CellEditor();
+  // A copy binds its rules to its own fields.
+  CellEditor(const CellEditor& other) : edit_(other.edit_), fields_(other.fields_) {}
+  CellEditor& operator=(const CellEditor& other) {
+    edit_ = other.edit_;
+    fields_ = other.fields_;
+    return *this;
+  }
 
   const WorkingCopy& edit() const { return edit_; }
   WorkingCopy& rows() { return edit_; }
   const CellFieldTexts& fields() const { return fields_; }
 
   // Returns false when a new group is outside 1..230; the window then shows "No Sym".
-  bool setSpgrtxt(const std::string& text);
-  void setLength(Length which, const std::string& text);
-  void setAngle(Angle which, const std::string& text);
+  bool setSpgrtxt(const std::string& text) { return showGroup(edit_, texts_, text); }
+  void setLength(Length which, const std::string& text) { showLength(edit_, texts_, which, text); }
+  void setAngle(Angle which, const std::string& text) { showAngle(edit_, texts_, which, text); }
 
-  // Puts lattice values and group into the working copy without touching the fields.
-  void setWorking(std::int32_t sg, float a, float b, float c, float alpha, float beta, float gamma);
   // Writes the working lattice values, then the group, into their fields as general number
   // texts; each changed text runs its rule, so the group's angles are applied last.
   // Returns what setSpgrtxt returns for the group.
-  bool showWorkingValues();
+  bool showWorkingValues() { return showLatticeValues(edit_, texts_); }
 
  private:
-  std::string& text(Length which);
-  std::string& text(Angle which);
-  float& value(Length which);
-  float& value(Angle which);
-  void tieLengths(Length typed);
-  void copyLength(Length from, Length to);
+  // The fields' texts as the rules see them.
+  class FieldTexts final : public LatticeTexts {
+   public:
+    explicit FieldTexts(CellFieldTexts& fields) : fields_(fields) {}
+    std::string& group() override { return fields_.spgrtxt; }
+    std::string& length(Length which) override;
+    std::string& angle(Angle which) override;
+
+   private:
+    CellFieldTexts& fields_;
+  };
 
   WorkingCopy edit_;
   CellFieldTexts fields_;
+  FieldTexts texts_{fields_};
 };
 
 }  // namespace velmor::crystal
