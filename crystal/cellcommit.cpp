@@ -35,9 +35,4 @@ ExpandedCell expandWithSymmetryFile(const Crystal& crystal, const std::string& s
   return cell;
 }
 
-bool loadIntoEditor(CellEditor& editor, const Crystal& c) {
-  putCrystal(editor.rows(), c);
-  return editor.showWorkingValues();
-}
-
 }  // namespace velmor::crystal

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/numbers.hpp"
-#include "crystal/cellcommit.hpp"
+#include "crystal/controls/celledit.hpp"
 
 namespace velmor::crystal {
 namespace {

@@ -1,4 +1,4 @@
-#include "crystal/celledit.hpp"
+#include "crystal/controls/celledit.hpp"
 
 #include "common/numbers.hpp"
 
@@ -23,6 +23,11 @@ std::string& CellEditor::FieldTexts::angle(Angle which) {
   return which == Angle::alpha  ? fields_.txtalpha
          : which == Angle::beta ? fields_.txtbetha
                                 : fields_.txtganma;
+}
+
+bool loadIntoEditor(CellEditor& editor, const Crystal& c) {
+  putCrystal(editor.rows(), c);
+  return editor.showWorkingValues();
 }
 
 }  // namespace velmor::crystal

@@ -65,4 +65,9 @@ class CellEditor {
   FieldTexts texts_{fields_};
 };
 
+// A crystal into the editor as ldcell and Cancel put it: the lattice through the fields'
+// rules (so the values are those the fields give back), then the atoms as rows.
+// Returns false when the group has no crystal system (the window's "No Sym").
+bool loadIntoEditor(CellEditor& editor, const Crystal& crystal);
+
 }  // namespace velmor::crystal
