@@ -9,6 +9,7 @@
 #include "crystal/cellcommit.hpp"
 #include "crystal/cellfile.hpp"
 #include "crystal/geometry.hpp"
+#include "crystal/latticerules.hpp"
 #include "crystal/tryfile.hpp"
 #include "diffraction/crystalstate.hpp"
 
@@ -68,12 +69,14 @@ void Workbench::loadCell(const std::string& path) {
   // The reader's own Error names the line; the Cell window shows only "Wrong Format". The
   // lattice passes the fields' rules as in the window; the reader has already refused a
   // group that has no crystal system.
-  crystal::CellEditor editor;
-  if (!path.empty()) crystal::loadIntoEditor(editor, crystal::readCellFile(path));
-  const std::string& groupText = editor.fields().spgrtxt;
+  const crystal::WorkingCopy edit = path.empty()
+                                        ? crystal::initialWorkingCopy()
+                                        : crystal::workingCopyAsLoaded(crystal::readCellFile(path));
+  // The group field's text, which names the symmetry file.
+  const std::string groupText = generalText(static_cast<float>(edit.editsg));
   const std::int32_t group = nearestInt(numericValue(groupText));
   try {
-    crystal::checkAtoms(editor.edit());
+    crystal::checkAtoms(edit);
     crystal::checkGroup(group);
   } catch (const Error& e) {
     throw Error(e.message(), where);
@@ -95,7 +98,7 @@ void Workbench::loadCell(const std::string& path) {
   const std::string symmetryFile = crystal::sympath(folder, groupText);
   if (crystal::missingFile(symmetryFile)) throw Error(pickerMessage("Space Group location"), where);
 
-  crystal::Crystal committed = crystal::crystalFromWorkingCopy(editor.edit());
+  crystal::Crystal committed = crystal::crystalFromWorkingCopy(edit);
   crystal::ExpandedCell cell;
   try {
     cell = crystal::expandWithSymmetryFile(committed, symmetryFile, group, radii);

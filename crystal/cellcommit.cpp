@@ -35,13 +35,4 @@ ExpandedCell expandWithSymmetryFile(const Crystal& crystal, const std::string& s
   return cell;
 }
 
-bool loadIntoEditor(CellEditor& editor, const Crystal& c) {
-  editor.setWorking(c.cellsg, c.cella, c.cellb, c.cellc, c.cellalpha, c.cellbeta, c.cellgamma);
-  const bool hasSystem = editor.showWorkingValues();
-  WorkingCopy& rows = editor.rows();
-  rows.clearRows(c.nasu());
-  for (std::int32_t k = 0; k < c.nasu(); ++k) rows.setRow(k, c.atom(k));
-  return hasSystem;
-}
-
 }  // namespace velmor::crystal

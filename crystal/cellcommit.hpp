@@ -1,12 +1,10 @@
-// The Cell window's Ok and cell loading as plain operations: the refusals of a working
-// copy, the crystal it commits, the full cell expanded with the group's generators, and a
-// read crystal put into the working copy through the fields' rules.
+// The Cell window's Ok as plain operations: the refusals of a working copy, the crystal it
+// commits and the full cell expanded with the group's generators.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "crystal/celledit.hpp"
 #include "crystal/crystal.hpp"
 #include "crystal/radii.hpp"
 #include "crystal/symmetry.hpp"
@@ -34,10 +32,5 @@ struct ExpandedCell {
 // no generator or no atom.
 ExpandedCell expandWithSymmetryFile(const Crystal& crystal, const std::string& symmetryFile,
                                     std::int32_t group, const RadiiTable& radii);
-
-// A crystal into the working copy as ldcell and Cancel put it: the lattice through the
-// fields' rules (so the values are those the fields give back), then the atoms as rows.
-// Returns false when the group has no crystal system (the window's "No Sym").
-bool loadIntoEditor(CellEditor& editor, const Crystal& crystal);
 
 }  // namespace velmor::crystal

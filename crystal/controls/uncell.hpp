@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "crystal/celledit.hpp"
+#include "crystal/controls/celledit.hpp"
 #include "crystal/controls/symmetrypanel.hpp"
 #include "crystal/crystal.hpp"
 #include "crystal/handoff.hpp"

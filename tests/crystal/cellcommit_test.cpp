@@ -7,6 +7,7 @@
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "crystal/cellfile.hpp"
+#include "crystal/controls/celledit.hpp"
 #include "crystal/crystalsystem.hpp"
 
 namespace velmor::crystal {

@@ -1,4 +1,4 @@
-#include "crystal/celledit.hpp"
+#include "crystal/controls/celledit.hpp"
 
 #include <gtest/gtest.h>
 
