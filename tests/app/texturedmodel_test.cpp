@@ -107,10 +107,7 @@ class TexturedModelFlow : public QObject {
   void jobShowsItsStepsAndEscCancels() {
     Workbench bench;
     auto& w = bench.window;
-    bench.commitCell();
-    w.child("polefigr")->showNormal();
-    for (const char* name : {"txth", "txtk", "txtl"}) type(w.polefigr(), name, QStringLiteral("1"));
-    press(w.polefigr(), "cmdsympic");
+    preparePreferredPole(w);
 
     auto* cancel = control<QPushButton>(&w, "cancelJob");
     QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
@@ -161,10 +158,7 @@ class TexturedModelFlow : public QObject {
   void theModelShowsBeforeItsFileIsWritten() {
     Workbench bench;
     auto& w = bench.window;
-    bench.commitCell();
-    w.child("polefigr")->showNormal();
-    for (const char* name : {"txth", "txtk", "txtl"}) type(w.polefigr(), name, QStringLiteral("1"));
-    press(w.polefigr(), "cmdsympic");
+    preparePreferredPole(w);
     w.model()->txtfil()->clear();
     QStringList events;
     connect(&w, &QWidget::windowTitleChanged, [&](const QString& now) { events << now; });
