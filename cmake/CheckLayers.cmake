@@ -20,6 +20,7 @@ set(layers
     "azimuthal,calibration"
     "diffraction"
     "textured"
+    "texturefit"
     "workbench"
     "batch"
     "crystal/controls,profile/controls"

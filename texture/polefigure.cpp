@@ -62,6 +62,7 @@ void PoleFigure::takeCrystal(Vec3 a, Vec3 b, Vec3 c, std::int32_t spaceGroup,
 void PoleFigure::resetGrid(float resolution, const Progress& progress) {
   grid = freshGrid(resolution, progress);
   pfdone = 0;
+  poles.clear();
 }
 
 void PoleFigure::addPreferredPole(const PreferredPole& pole, float resolution,
@@ -72,7 +73,8 @@ void PoleFigure::addPreferredPole(const PreferredPole& pole, float resolution,
   if (!fractionalFromCartesian(pfa, pfb, pfc, n, uvw)) throw Error("The cell vectors are coplanar");
   if (ops.nop() <= 0) throw Error("No symmetry operators have been read for this crystal");
   // Built aside, so that a refused or stopped pole leaves the grid as it was.
-  DensityGrid next = pfdone == -1 ? freshGrid(resolution, progress) : grid;
+  const bool fresh = pfdone == -1;
+  DensityGrid next = fresh ? freshGrid(resolution, progress) : grid;
   std::vector<FracVec3> equivalents = symexp(ops, uvw);
   for (std::size_t m = 0; m < equivalents.size(); ++m) {
     addGaussian(next, unitVector(cartesianFromFractional(pfa, pfb, pfc, equivalents[m])),
@@ -82,6 +84,8 @@ void PoleFigure::addPreferredPole(const PreferredPole& pole, float resolution,
   grid = std::move(next);
   pfdone = 0;
   eq = std::move(equivalents);
+  if (fresh) poles.clear();
+  poles.push_back(pole);
 }
 
 void PoleFigure::selectedProfile(float h, float k, float l) {

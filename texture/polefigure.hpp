@@ -86,6 +86,9 @@ class PoleFigure {
   DensityGrid grid;
   std::int16_t pfdone = 0;
 
+  // The preferred poles the grid was built from, in the order they were added.
+  std::vector<PreferredPole> poles;
+
   // Equivalents of the last preferred pole, cell coordinates (eqx, eqy, eqz); npole = size.
   std::vector<FracVec3> eq;
 
