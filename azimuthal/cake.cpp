@@ -161,8 +161,10 @@ Cake CakeTable::integrate(const Image& image, const Image* dark, const Image* fl
   const std::size_t bins = sums.signal.size();
   cake.intensity.assign(bins, 0);
   cake.count.resize(bins);
+  cake.normalisation.resize(bins);
   for (std::size_t b = 0; b < bins; ++b) {
     cake.count[b] = static_cast<float>(sums.count[b]);
+    cake.normalisation[b] = static_cast<float>(sums.normalisation[b]);
     if (sums.normalisation[b] != 0)
       cake.intensity[b] = static_cast<float>(sums.signal[b] / sums.normalisation[b]);
   }

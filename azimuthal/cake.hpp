@@ -30,6 +30,9 @@ struct Cake {
   std::vector<double> chiDeg;       // bin centres, −180..180
   std::vector<float> intensity;
   std::vector<float> count;
+  // Σ share × each pixel's solid angle and polarisation factors (count without them): a
+  // bin of Poisson counts varies as its intensity over this.
+  std::vector<float> normalisation;
 };
 
 class CakeTable {

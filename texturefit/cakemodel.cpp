@@ -46,35 +46,52 @@ CakeModel::CakeModel(const azimuthal::Cake& cake, std::vector<ModelReflection> r
   twoThetaStep_ = (twoThetaDeg_.back() - twoThetaDeg_.front()) / double(nt - 1);
   chiStep_ = nc > 1 ? (chi_.back() - chi_.front()) / double(nc - 1) : 2 * pi;
 
-  // Each reflection's reach in bins, then the overlapping ones merged.
+  // Each reflection's reach; reflections closer than half a width share one window, and
+  // where neighbouring windows overlap they part halfway between their reflections, so that
+  // every stretch of 2θ has a background of its own that a straight line can follow.
   struct Reach {
-    double from, to;
-    std::size_t reflection;
+    double from, to, first, last;  // degrees: the reach, and the reflections' first and last
+    std::vector<std::size_t> reflections;
   };
-  std::vector<Reach> reach;
+  std::vector<std::size_t> order;
   for (std::size_t n = 0; n < reflections_.size(); ++n) {
     const double half = windowFwhm * std::sqrt(reflections_[n].width2);
-    const double from = reflections_[n].twoThetaDeg - half, to = reflections_[n].twoThetaDeg + half;
-    if (to < twoThetaDeg_.front() || from > twoThetaDeg_.back()) continue;
-    reach.push_back({from, to, n});
+    const double at = reflections_[n].twoThetaDeg;
+    if (at + half < twoThetaDeg_.front() || at - half > twoThetaDeg_.back()) continue;
+    order.push_back(n);
   }
-  std::sort(reach.begin(), reach.end(),
-            [](const Reach& a, const Reach& b) { return a.from < b.from; });
-  const auto binOf = [&](double tth) {
-    return std::size_t(
-        std::clamp(std::round((tth - twoThetaDeg_.front()) / twoThetaStep_), 0.0, double(nt - 1)));
-  };
-  std::vector<CakeWindow> merged;
-  double mergedTo = -1e300;
-  for (const Reach& r : reach) {
-    if (!merged.empty() && r.from <= mergedTo) {
-      mergedTo = std::max(mergedTo, r.to);
-      merged.back().last = binOf(mergedTo);
-      merged.back().reflections.push_back(r.reflection);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return reflections_[a].twoThetaDeg < reflections_[b].twoThetaDeg;
+  });
+  std::vector<Reach> reach;
+  for (std::size_t n : order) {
+    const double width = std::sqrt(reflections_[n].width2), at = reflections_[n].twoThetaDeg;
+    if (!reach.empty() && at - reach.back().last < width / 2) {
+      Reach& r = reach.back();
+      r.to = std::max(r.to, at + windowFwhm * width);
+      r.last = at;
+      r.reflections.push_back(n);
       continue;
     }
-    merged.push_back({binOf(r.from), binOf(r.to), 0, {r.reflection}});
-    mergedTo = r.to;
+    reach.push_back({at - windowFwhm * width, at + windowFwhm * width, at, at, {n}});
+  }
+  for (std::size_t k = 0; k + 1 < reach.size(); ++k)
+    if (reach[k].to > reach[k + 1].from) {
+      const double middle = (reach[k].last + reach[k + 1].first) / 2;
+      reach[k].to = middle;
+      reach[k + 1].from = middle;
+    }
+  // Bin t covers [centre − step/2, centre + step/2): a window holds the bins whose centres
+  // lie in its reach, so that parted neighbours share none.
+  const auto firstBin = [&](double tth) {
+    return std::size_t(
+        std::clamp(std::ceil((tth - twoThetaDeg_.front()) / twoThetaStep_), 0.0, double(nt)));
+  };
+  std::vector<CakeWindow> merged;
+  for (const Reach& r : reach) {
+    const std::size_t first = firstBin(r.from), end = firstBin(r.to);
+    if (end <= first) continue;
+    merged.push_back({first, end - 1, 0, r.reflections});
   }
   for (CakeWindow& w : merged) {
     w.centreDeg = (twoThetaDeg_[w.first] + twoThetaDeg_[w.last]) / 2;

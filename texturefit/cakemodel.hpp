@@ -55,6 +55,7 @@ class CakeModel {
             const PoleProfiles& profiles, double windowFwhm);
 
   const std::vector<CakeWindow>& windows() const { return windows_; }
+  const PoleProfiles& profiles() const { return *profiles_; }
   std::size_t bins() const { return binT_.size(); }
   // The fitted bins: their 2θ and χ bin indices and window.
   std::size_t binT(std::size_t i) const { return binT_[i]; }

@@ -26,13 +26,17 @@ inline double radiansOf(double degrees) {
 // they stay positive.
 class ParameterMap {
  public:
-  ParameterMap(const FitOptions& options, std::size_t windows) : options_(options) {
+  // onMirror: poles whose direction keeps to its mirror (tU stays as the fixed terms hold it).
+  ParameterMap(const FitOptions& options, std::size_t windows,
+               const std::vector<bool>& onMirror = {})
+      : options_(options) {
     const auto slot = [&](bool free) {
       return free ? std::ptrdiff_t(size_++) : std::ptrdiff_t(-1);
     };
     for (std::size_t p = 0; p < options.poles.size(); ++p) {
       const bool direction = options.poles[p].freeDirection;
-      poles_.push_back({slot(direction), slot(direction), slot(true), slot(p > 0)});
+      const bool mirror = p < onMirror.size() && onMirror[p];
+      poles_.push_back({slot(direction && !mirror), slot(direction), slot(true), slot(p > 0)});
     }
     rotation_ = slot(options.freeRotation);
     scale_ = slot(true);
@@ -74,9 +78,10 @@ class ParameterMap {
     if (offsetJacobian) offsetJacobian->assign(poles_.size(), {1, 0, 0, 1});
     for (std::size_t p = 0; p < poles_.size(); ++p) {
       const Slots& s = poles_[p];
-      if (s.u >= 0) {
+      if (s.v >= 0) {
+        // A pole kept to its mirror has tU = 0 there.
         const double cone = radiansOf(options_.poles[p].coneDeg);
-        const double pu = x[s.u], pv = x[s.v], rho = std::hypot(pu, pv);
+        const double pu = s.u >= 0 ? x[s.u] : 0, pv = x[s.v], rho = std::hypot(pu, pv);
         const double f = cone * std::tanh(rho / cone);
         const double ratio = rho > 1e-12 ? f / rho : 1;
         m.poles[p].tU = ratio * pu;
@@ -187,11 +192,10 @@ class CakeProblem : public LeastSquaresProblem {
         if (column[j].first >= 0) row[column[j].first] += grad[j] * column[j].second;
       for (std::size_t p = 0; p < terms.poles.size(); ++p) {
         const auto& s = map_.poles()[p];
-        if (s.u < 0) continue;
         const auto& m = offsetJacobian[p];
         const double du = grad[p * perPole + byTU], dv = grad[p * perPole + byTV];
-        row[s.u] += du * m[0] + dv * m[2];
-        row[s.v] += du * m[1] + dv * m[3];
+        if (s.u >= 0) row[s.u] += du * m[0] + dv * m[2];
+        if (s.v >= 0) row[s.v] += du * m[1] + dv * m[3];
       }
       const std::size_t window = model_.binWindow(i);
       row[map_.background(window, 0)] += 1;

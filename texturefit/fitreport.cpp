@@ -100,15 +100,13 @@ void describeFit(FitResult& result, const CakeModel& model, const ParameterMap& 
     const PoleState& t = terms.poles[p];
     const std::string pole =
         "pole " + std::to_string(p + 1) + " " + poleName(options.poles[p].pole);
-    if (s.u >= 0) {
-      const auto& m = offsetJacobian[p];
-      name(s.u, pole + " direction u (°)", degreesOf(t.tU), 1);
-      name(s.v, pole + " direction v (°)", degreesOf(t.tV), 1);
-      const double k = 180 / pi;
-      toTerms(s.u, s.u) = k * m[0];
+    const auto& m = offsetJacobian[p];
+    const double k = 180 / pi;
+    name(s.u, pole + " direction u (°)", degreesOf(t.tU), k * m[0]);
+    name(s.v, pole + " direction v (°)", degreesOf(t.tV), k * m[3]);
+    if (s.u >= 0 && s.v >= 0) {
       toTerms(s.u, s.v) = k * m[1];
       toTerms(s.v, s.u) = k * m[2];
-      toTerms(s.v, s.v) = k * m[3];
     }
     name(s.width, pole + " width (°)", t.widthDeg, t.widthDeg);
     name(s.height, pole + " height", t.height, t.height);

@@ -40,15 +40,21 @@ FitInputs prepareInputs(const FitCrystal& crystal, const geometry::DetectorGeome
   return in;
 }
 
-int automaticTwoThetaBins(const geometry::DetectorGeometry& geometry, int width, int height) {
+int automaticTwoThetaBins(const geometry::DetectorGeometry& geometry, int width, int height,
+                          const std::vector<ModelReflection>& reflections) {
   const geometry::PixelGeometry pixels(geometry);
   double largest = 0;
   for (double x : {0.5, width + 0.5})
     for (double y : {0.5, height + 0.5}) largest = std::max(largest, pixels.rayTo(x, y).twoTheta);
   // The pixels along the farthest ray, as if the detector faced the beam.
   const double pixel = std::min(geometry.pixel1, geometry.pixel2);
-  const double reach = geometry.distance * std::tan(std::min(largest, 1.5)) / pixel;
-  return int(std::clamp(std::round(reach), 100.0, 4000.0));
+  const double perPixel = geometry.distance * std::tan(std::min(largest, 1.5)) / pixel;
+  const double largestDeg = largest * 180 / pi;
+  double narrowest = 1e300;
+  for (const ModelReflection& r : reflections)
+    if (r.twoThetaDeg < largestDeg) narrowest = std::min(narrowest, std::sqrt(r.width2));
+  const double perPeak = narrowest < 1e300 ? 4 * largestDeg / narrowest : perPixel;
+  return int(std::clamp(std::round(std::min(perPixel, perPeak)), 100.0, 4000.0));
 }
 
 }  // namespace velmor::texturefit

@@ -24,7 +24,9 @@ struct FitInputs {
 FitInputs prepareInputs(const FitCrystal& crystal, const geometry::DetectorGeometry& geometry,
                         const std::vector<texture::PreferredPole>& poles);
 
-// About one 2θ bin per pixel from the beam to the farthest corner, 100 to 4000.
-int automaticTwoThetaBins(const geometry::DetectorGeometry& geometry, int width, int height);
+// 2θ bins from the beam to the farthest corner of four to the narrowest peak that reaches
+// the detector, but no finer than a pixel there; 100 to 4000.
+int automaticTwoThetaBins(const geometry::DetectorGeometry& geometry, int width, int height,
+                          const std::vector<ModelReflection>& reflections);
 
 }  // namespace velmor::texturefit

@@ -9,6 +9,16 @@ namespace {
 // A lower cost by this much (half a χ² of 0.02, with deviations that count) tells nothing.
 constexpr double absoluteTolerance = 1e-2;
 
+// The largest correlation between the residuals and a parameter's derivative: 0 at a
+// minimum.
+double largestCorrelation(const NormalEquations& eq) {
+  double correlation = 0;
+  for (Eigen::Index j = 0; j < eq.b.size(); ++j)
+    if (eq.a(j, j) > 0)
+      correlation = std::max(correlation, std::fabs(eq.b[j]) / std::sqrt(eq.a(j, j) * 2 * eq.cost));
+  return correlation;
+}
+
 }  // namespace
 
 SolverResult levenbergMarquardt(const LeastSquaresProblem& problem, Eigen::VectorXd x,
@@ -46,18 +56,18 @@ SolverResult levenbergMarquardt(const LeastSquaresProblem& problem, Eigen::Vecto
     if (!accepted) {
       // No step lowers the cost: a minimum as far as the model's rounding shows, if the
       // residuals no longer correlate with any parameter's derivative.
-      double correlation = 0;
-      for (Eigen::Index j = 0; j < eq.b.size(); ++j)
-        if (eq.a(j, j) > 0)
-          correlation =
-              std::max(correlation, std::fabs(eq.b[j]) / std::sqrt(eq.a(j, j) * 2 * eq.cost));
-      result.converged = correlation < 1e-3;
+      result.converged = largestCorrelation(eq) < 1e-3;
       break;
     }
     x = next;
+    const double damping = lambda;  // the accepted step's
     lambda = std::max(lambda / 10, 1e-9);
     result.last = problem.linearise(x);
-    if (before - after <= std::max(tolerance * before, absoluteTolerance)) {
+    // A small decrease is convergence when the step was nearly Gauss–Newton's, or when the
+    // residuals no longer correlate with any derivative; under heavy damping it may only be
+    // a short step.
+    if (before - after <= std::max(tolerance * before, absoluteTolerance) &&
+        (damping <= 1e-2 || largestCorrelation(result.last) < 1e-3)) {
       result.converged = true;
       break;
     }

@@ -110,6 +110,8 @@ PoleProfiles::PoleProfiles(const texture::PoleFigure& polefigure, std::span<cons
       cellArea_.push_back(std::sin(theta) * step * step);
     }
 
+  findEquivalentCells();
+
   // Each reflection's binning, with the 32-bit angles the pole figure bins by.
   const std::size_t cells = cell_.size();
   for (std::size_t n = 0; n < h.size(); ++n) {
@@ -148,15 +150,59 @@ PoleProfiles::PoleProfiles(const texture::PoleFigure& polefigure, std::span<cons
   for (const texture::PreferredPole& pole : poles) {
     Pole p;
     p.normal = fromVec3(texture::poleNormal(polefigure.basis, pole.h, pole.k, pole.l));
+    // On a mirror of the crystal, u is the mirror's normal, so that the mirror is tU = 0:
+    // the model is even in tU there, and the fit can keep to the mirror.
+    const std::optional<Vector> mirror = mirrorThrough(p.normal);
     const Vector z{0, 0, 1};
     const Vector zn = cross(z, p.normal);
-    p.u = dotOf(zn, zn) > 1e-20 ? unit(zn) : Vector{1, 0, 0};
+    p.u = mirror ? *mirror : dotOf(zn, zn) > 1e-20 ? unit(zn) : Vector{1, 0, 0};
     p.v = cross(p.normal, p.u);
+    p.onMirror = mirror.has_value();
     // At the start the pole adds its orbit once, as "Pref Pole" does; off it every
     // operator's copy is distinct, and each weighs its share, so the density moves smoothly.
     p.weight = double(equivalents(p.normal)) / double(operator_.size());
     poles_.push_back(p);
   }
+}
+
+void PoleProfiles::findEquivalentCells() {
+  // The operators that keep the grid's axis z and take every cell onto a cell: turns about z
+  // by whole azimuth steps and mirrors through z at whole or half steps.
+  const std::size_t cells = cell_.size();
+  representative_.resize(cells);
+  for (std::size_t cell = 0; cell < cells; ++cell) representative_[cell] = cell;
+  for (const Matrix& op : operator_) {
+    const Vector z = times(op, {0, 0, 1});
+    if (std::fabs(z[0]) + std::fabs(z[1]) + std::fabs(z[2] - 1) > 1e-9) continue;
+    std::vector<std::size_t> image(cells);
+    bool onGrid = true;
+    for (std::size_t cell = 0; cell < cells && onGrid; ++cell) {
+      const std::size_t i = cell / std::size_t(nbin_), j = cell % std::size_t(nbin_);
+      const Vector x = times(op, cell_[cell]);
+      const double sinTheta = std::hypot(x[0], x[1]);
+      if (sinTheta < 1e-12) {  // a pole of the grid: every azimuth is the same point
+        image[cell] = cell;
+        continue;
+      }
+      // x = (sin θ sin φ, −sin θ cos φ, cos θ) at φ = 2π i / R.
+      const double steps = std::atan2(x[0], -x[1]) / (2 * pi) * resl_;
+      const double whole = std::round(steps);
+      // The grid's azimuths hold the 32-bit π: within a thousandth of a step is on the cell.
+      onGrid = std::fabs(steps - whole) < 1e-3;
+      const long k = (long(whole) % nazim_ + nazim_ - 1) % nazim_;  // i − 1 of the image
+      image[cell] = std::size_t(k) * std::size_t(nbin_) + j;
+      (void)i;
+    }
+    if (!onGrid) continue;
+    for (std::size_t cell = 0; cell < cells; ++cell)
+      representative_[cell] = std::min(representative_[cell], representative_[image[cell]]);
+  }
+  // Representatives of representatives, until every cell points at its set's first.
+  for (std::size_t cell = 0; cell < cells; ++cell)
+    while (representative_[representative_[cell]] != representative_[cell])
+      representative_[cell] = representative_[representative_[cell]];
+  for (std::size_t cell = 0; cell < cells; ++cell)
+    if (representative_[cell] == cell) represented_.push_back(cell);
 }
 
 Vector PoleProfiles::direction(std::size_t pole, double tU, double tV) const {
@@ -172,6 +218,35 @@ std::size_t PoleProfiles::equivalents(const Vector& direction) const {
   if (!fractionalFromCartesian(polefigure_->pfa, polefigure_->pfb, polefigure_->pfc, d, uvw))
     throw Error("The cell vectors are coplanar");
   return texture::symexp(polefigure_->ops, uvw).size();
+}
+
+std::optional<Vector> PoleProfiles::mirrorThrough(const Vector& direction) const {
+  for (const Matrix& op : operator_) {
+    // A mirror is −R for a two-fold turn R: it reverses its normal and keeps the plane.
+    Matrix r = op;
+    for (auto& row : r)
+      for (double& x : row) x = -x;
+    const Matrix square = product(r, r);
+    double offIdentity = 0, offMinus = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        offIdentity += std::fabs(square[i][j] - (i == j ? 1 : 0));
+        offMinus += std::fabs(r[i][j] - (i == j ? 1 : 0));
+      }
+    if (offIdentity > 1e-9 || offMinus < 1e-9) continue;  // not a turn of order two
+    // The turn's axis: (R + I) x for any x not perpendicular to it.
+    Vector axis{0, 0, 0};
+    for (int k = 0; k < 3 && dotOf(axis, axis) < 1e-12; ++k)
+      axis = {r[0][k] + (k == 0), r[1][k] + (k == 1), r[2][k] + (k == 2)};
+    if (dotOf(axis, axis) < 1e-12) continue;
+    const Vector normal = unit(axis);
+    // The reflection must reverse the normal: for a Cartesian operator that is not
+    // orthogonal (odd cells), check it.
+    const Vector reflected = times(op, normal);
+    if (dotOf(plus(reflected, normal), plus(reflected, normal)) > 1e-12) continue;
+    if (std::fabs(dotOf(normal, direction)) < 1e-9) return normal;
+  }
+  return std::nullopt;
 }
 
 std::optional<Vector> PoleProfiles::nearestAxis(const Vector& direction, double maxAngle) const {
@@ -279,6 +354,7 @@ class GaussianTable {
   GaussianTable(double w, double cutoff) {
     limit_ = cutoff >= pi ? 4.0 : 4 * std::sin(cutoff / 2) * std::sin(cutoff / 2);
     step_ = limit_ / nodes;
+    inverseStep_ = 1 / step_;
     const double k = gaussFactor / (w * w);
     for (int i = 0; i <= nodes; ++i) {
       const double s = step_ * i;
@@ -297,7 +373,7 @@ class GaussianTable {
 
   // At s < limit(): the value, its slope in s and its derivative by w.
   void at(double s, double& value, double& slope, double& byWidth) const {
-    const double place = s / step_;
+    const double place = s * inverseStep_;
     const int i = std::min(int(place), nodes - 1);
     const double t = place - i, t2 = t * t, t3 = t2 * t;
     const Node& a = node_[std::size_t(i)];
@@ -309,9 +385,13 @@ class GaussianTable {
     slope = (d00 * (a.g - b.g) + d10 * a.slope + d11 * b.slope) / step_;
   }
   double value(double s) const {
-    double v, slope, byWidth;
-    at(s, v, slope, byWidth);
-    return v;
+    const double place = s * inverseStep_;
+    const int i = std::min(int(place), nodes - 1);
+    const double t = place - i, t2 = t * t, t3 = t2 * t;
+    const Node& a = node_[std::size_t(i)];
+    const Node& b = node_[std::size_t(i) + 1];
+    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h11 = t3 - t2;
+    return h00 * a.g + h10 * a.slope + (1 - h00) * b.g + h11 * b.slope;
   }
 
  private:
@@ -319,7 +399,7 @@ class GaussianTable {
   struct Node {
     double g, slope, byWidth, slopeByWidth;  // slopes times the node step
   };
-  double limit_ = 4, step_ = 1;
+  double limit_ = 4, step_ = 1, inverseStep_ = 1;
   std::vector<Node> node_;
 };
 
@@ -376,6 +456,12 @@ void PoleProfiles::gridValues(std::span<const PoleState> poles, std::vector<doub
       value[cell] = sum;
     }
   });
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const std::size_t from = representative_[cell];
+    if (from == cell) continue;
+    value[cell] = value[from];
+    if (derivative) std::copy_n(derivative->data() + from * q, q, derivative->data() + cell * q);
+  }
 }
 
 void PoleProfiles::evaluate(std::span<const PoleState> poles, std::vector<double>& profile,

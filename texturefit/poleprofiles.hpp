@@ -4,8 +4,9 @@
 // the pole figure (texture/densitygrid), so that a profile here is the pole figure's to
 // rounding; being linear in the grid, each step passes the derivatives on alike.
 //
-// A pole's direction moves from its plane normal n along the tangent axes u = z × n / |z × n|
-// (x when n lies along z) and v = n × u of the crystal's Cartesian frame, by the exponential
+// A pole's direction moves from its plane normal n along the tangent axes u and v = n × u of
+// the crystal's Cartesian frame, u the normal of a mirror plane of the crystal through n when
+// there is one, else u = z × n / |z × n| (x when n lies along z), by the exponential
 // map e = cos r · n + sin r · t / r, t = tU·u + tV·v, r = |t|: no coordinate singularity
 // anywhere near the start.
 #pragma once
@@ -56,6 +57,9 @@ class PoleProfiles {
   Vector normal(std::size_t pole) const { return poles_[pole].normal; }
   // How many distinct equivalents "Pref Pole" adds for the direction (its orbit).
   std::size_t equivalents(const Vector& direction) const;
+  // Whether the pole's plane normal lies on a mirror plane of the crystal; its axis u is then
+  // the mirror's normal, and tU = 0 keeps the direction on the mirror.
+  bool onMirror(std::size_t pole) const { return poles_[pole].onMirror; }
   // Whether the pole's plane normal lies on a symmetry element of the crystal (fewer
   // equivalents than operators), where the profiles' first derivatives by its offsets vanish.
   bool onSymmetryElement(std::size_t pole) const {
@@ -73,7 +77,8 @@ class PoleProfiles {
  private:
   struct Pole {
     Vector normal, u, v;
-    double weight = 1;  // each operator's copy: the start orbit's count over the operators'
+    bool onMirror = false;  // the normal lies on a mirror, whose normal u is
+    double weight = 1;      // each operator's copy: the start orbit's count over the operators'
   };
   struct Copy {
     Vector e;         // the copy's unit direction
@@ -83,11 +88,18 @@ class PoleProfiles {
   void gridValues(std::span<const PoleState> poles, std::vector<double>& value,
                   std::vector<double>* derivative) const;
   std::vector<Copy> copies(std::size_t pole, const PoleState& state) const;
+  // The normal of a mirror plane of the crystal that holds the direction, if any.
+  std::optional<Vector> mirrorThrough(const Vector& direction) const;
+  void findEquivalentCells();
 
   const texture::PoleFigure* polefigure_;
   float resl_ = 0;
   int nazim_ = 0, nbin_ = 0;
-  std::vector<Vector> cell_;      // each grid cell's unit direction
+  std::vector<Vector> cell_;  // each grid cell's unit direction
+  // The density is the same on cells that the operators fixing the grid's axis map onto each
+  // other: it is computed on the first cell of each such set (`represented_`), each cell
+  // reading its set's (`representative_`).
+  std::vector<std::size_t> representative_, represented_;
   std::vector<double> cellArea_;  // sin θ_j · (2π / R)², the normalisation's weight
   std::array<std::array<double, 3>, 3> toCartesian_{}, toFractional_{};
   std::vector<std::array<std::array<double, 3>, 3>> operator_;  // Cartesian, per operator

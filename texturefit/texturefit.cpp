@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "common/error.hpp"
@@ -28,11 +29,119 @@ constexpr int screeningIterations = 6;
 // The relative change of the cost at which a fit has converged.
 constexpr double fitTolerance = 1e-6;
 // How near a rotation axis a free pole's direction must come to be placed on it.
-constexpr double axisReachDeg = 1.5;
+constexpr double axisReachDeg = 3;
+// Iterations between looks for poles near an axis, and how often to try placing them.
+constexpr int chunkIterations = 10;
+constexpr int maxPlacements = 6;
+// Costs (half a χ²) a pole placed on an axis may add, and a pole let off its mirror must
+// save: the 95 % points of χ² with its two and one degrees of freedom.
+constexpr double placeAllowance = 3, releaseMargin = 2;
 
 double radians(double degrees) {
   return degrees * pi / 180;
 }
+
+double count(const std::vector<bool>& flags) {
+  return double(std::count(flags.begin(), flags.end(), true));
+}
+
+// The fit at one stage of its search: which directions are free, which keep to their mirror
+// (tU = 0) and which were placed on an axis. On the heap, as its map and problem refer to
+// its options and terms.
+struct Stage {
+  FitOptions options;  // directions placed on an axis are kept
+  ModelParameters fixed;
+  std::vector<bool> onMirror, onAxis;
+  std::unique_ptr<ParameterMap> map;
+  std::unique_ptr<CakeProblem> problem;
+};
+
+// The runs of the search, counting their iterations and reporting each.
+struct Searcher {
+  const CakeModel& model;
+  const std::vector<double>& y;
+  const std::vector<double>& sigma;
+  const FitOptions& options;
+  const Progress& progress;
+  mutable int iterations = 0;
+  mutable std::string caption;
+
+  std::unique_ptr<Stage> stage(FitOptions stageOptions, ModelParameters fixed,
+                               std::vector<bool> onMirror, std::vector<bool> onAxis) const {
+    auto s =
+        std::make_unique<Stage>(Stage{std::move(stageOptions), std::move(fixed),
+                                      std::move(onMirror), std::move(onAxis), nullptr, nullptr});
+    s->map = std::make_unique<ParameterMap>(s->options, model.windows().size(), s->onMirror);
+    s->problem = std::make_unique<CakeProblem>(model, *s->map, s->fixed, y, sigma);
+    return s;
+  }
+
+  double lossScaleAt(const CakeProblem& p, const Eigen::VectorXd& x) const {
+    return options.robust ? 3 * std::max(1.0, robustSpread(p.normalisedResiduals(x))) : 0.0;
+  }
+
+  SolverResult run(const Stage& s, const Eigen::VectorXd& x, int most) const {
+    SolverResult solved =
+        levenbergMarquardt(*s.problem, x, most, fitTolerance, [&](int, double cost) {
+          ++iterations;
+          caption = "Fit " + std::to_string(iterations) + ": cost " + significantText(cost, 6);
+          progress.report(caption, 0, std::min(iterations, options.maxIterations),
+                          options.maxIterations);
+        });
+    return solved;
+  }
+
+  // A few iterations from each start; the lowest cost wins.
+  SolverResult bestStart(const Stage& s, const std::vector<Eigen::VectorXd>& starts) const {
+    const int most =
+        std::min(options.maxIterations, starts.size() > 1 ? screeningIterations : chunkIterations);
+    std::optional<SolverResult> best;
+    for (const Eigen::VectorXd& x : starts) {
+      if (!std::isfinite(s.problem->cost(x))) continue;
+      SolverResult solved = run(s, x, most);
+      if (!best || solved.last.cost < best->last.cost) best = std::move(solved);
+    }
+    if (!best) throw Error("The model cannot be evaluated at the start");
+    return std::move(*best);
+  }
+
+  // Each free pole within reach of an axis placed on it, from where `at` left it; nothing
+  // when none is.
+  std::unique_ptr<Stage> placeOnAxes(const Stage& from, const SolverResult& at,
+                                     double reach) const {
+    const PoleProfiles& profiles = model.profiles();
+    ModelParameters terms = from.map->termsOf(at.x, from.fixed);
+    FitOptions placedOptions = from.options;
+    std::vector<bool> onMirror = from.onMirror, onAxis = from.onAxis;
+    for (std::size_t p = 0; p < terms.poles.size(); ++p) {
+      if (!from.options.poles[p].freeDirection) continue;
+      const PoleState& pole = terms.poles[p];
+      const auto axis = profiles.nearestAxis(profiles.direction(p, pole.tU, pole.tV), reach);
+      if (!axis) continue;
+      onAxis[p] = true;
+      onMirror[p] = false;
+      placedOptions.poles[p].freeDirection = false;
+      const auto offsets = profiles.offsetsOf(p, *axis);
+      terms.poles[p].tU = offsets[0];
+      terms.poles[p].tV = offsets[1];
+    }
+    if (count(onAxis) == count(from.onAxis)) return nullptr;
+    auto s = stage(placedOptions, terms, onMirror, onAxis);
+    s->problem->setLossScale(from.problem->lossScale());
+    return s;
+  }
+
+  // Runs the stage from x for at most `most` iterations and takes where it got into `best`
+  // when that lowers best's cost by more than `margin` (a negative margin allows that much
+  // more).
+  bool adopt(const Stage& s, const Eigen::VectorXd& x, SolverResult& best, double margin,
+             int most) const {
+    SolverResult solved = run(s, x, most);
+    if (!(solved.last.cost < best.last.cost - margin)) return false;
+    best = std::move(solved);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -48,9 +157,10 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
 
   // The cake of the image over the whole detector.
   azimuthal::CakeSetup setup;
-  setup.twoThetaBins = options.twoThetaBins > 0
-                           ? options.twoThetaBins
-                           : automaticTwoThetaBins(geometry, image.xsize(), image.ysize());
+  setup.twoThetaBins =
+      options.twoThetaBins > 0
+          ? options.twoThetaBins
+          : automaticTwoThetaBins(geometry, image.xsize(), image.ysize(), inputs.reflections);
   setup.chiBins = options.chiBins;
   setup.solidAngle = options.solidAngle;
   const azimuthal::CakeTable table =
@@ -70,8 +180,8 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
     const std::size_t at = model.binC(i) * nt + model.binT(i);
     const double value = result.measured.intensity[at];
     y.push_back(value);
-    // Poisson: a bin's mean of `count` pixels varies as its value over the count.
-    sigma.push_back(std::sqrt(std::max(value, floor) / result.measured.count[at]));
+    // Poisson: a bin's counts over their summed solid angles vary as its value over that sum.
+    sigma.push_back(std::sqrt(std::max(value, floor) / result.measured.normalisation[at]));
   }
 
   ModelParameters start;
@@ -79,118 +189,128 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
     start.poles.push_back({0, 0, double(p.pole.width), double(p.pole.height)});
   start.rotationDeg = options.rotationDeg;
   start.background.assign(2 * model.windows().size(), 0.0);
-  const ParameterMap map(options, model.windows().size());
-  if (model.bins() <= map.size())
+  // A free pole whose plane lies on a mirror keeps to the mirror first: the model is even
+  // across it, which leaves a fit there swinging from side to side.
+  const PoleProfiles& profiles = *inputs.profiles;
+  const std::size_t poles = options.poles.size();
+  std::vector<bool> onMirror(poles, false);
+  for (std::size_t p = 0; p < poles; ++p)
+    onMirror[p] = options.poles[p].freeDirection && profiles.onMirror(p);
+  const Searcher searcher{model, y, sigma, options, progress, 0, {}};
+  std::unique_ptr<Stage> first =
+      searcher.stage(options, start, onMirror, std::vector<bool>(poles, false));
+  if (model.bins() <= first->map->size())
     throw Error("Too few cake bins (" + std::to_string(model.bins()) + ") for " +
-                std::to_string(map.size()) + " free parameters");
+                std::to_string(first->map->size()) + " free parameters");
 
   // Starts: as given; but where a free pole sits on a symmetry element of its crystal, whose
-  // first derivatives vanish there, moved off it four ways instead.
+  // first derivatives vanish there, moved off it each way its map leaves free; and each with
+  // the widths halved.
   std::vector<ModelParameters> starts;
-  for (int k = 0; k < 4; ++k) {
+  const double offset = radians(symmetricStartOffsetDeg);
+  bool anyOffMirror = false;
+  for (std::size_t p = 0; p < poles; ++p)
+    anyOffMirror |= options.poles[p].freeDirection && profiles.onSymmetryElement(p) && !onMirror[p];
+  for (int k = 0; k < (anyOffMirror ? 4 : 2); ++k) {
     ModelParameters moved = start;
     bool symmetric = false;
-    const double offset = radians(symmetricStartOffsetDeg);
-    for (std::size_t p = 0; p < options.poles.size(); ++p)
-      if (options.poles[p].freeDirection && inputs.profiles->onSymmetryElement(p)) {
+    for (std::size_t p = 0; p < poles; ++p)
+      if (options.poles[p].freeDirection && profiles.onSymmetryElement(p)) {
         symmetric = true;
-        moved.poles[p].tU = k == 0 ? offset : k == 1 ? -offset : 0;
-        moved.poles[p].tV = k == 2 ? offset : k == 3 ? -offset : 0;
+        const double sign = k % 2 == 0 ? 1 : -1;
+        const bool alongU = k < 2 && !onMirror[p];
+        moved.poles[p].tU = alongU ? sign * offset : 0;
+        moved.poles[p].tV = alongU ? 0 : sign * offset;
       }
     if (!symmetric) break;
     starts.push_back(moved);
   }
   if (starts.empty()) starts.push_back(start);
-
-  CakeProblem problem(model, map, start, y, sigma);
-  int reported = 0;
-  std::string caption;
-  const auto onIteration = [&](int, double cost) {
-    ++reported;
-    caption = "Fit " + std::to_string(reported) + ": cost " + significantText(cost, 6);
-    progress.report(caption, 0, std::min(reported, options.maxIterations), options.maxIterations);
-  };
-  // Every start runs a few iterations under one loss; the best goes on to the end. A robust
-  // fit then runs once more with the loss's scale taken from the residuals it left.
-  const auto lossScaleAt = [&](const Eigen::VectorXd& x) {
-    return options.robust ? 3 * std::max(1.0, robustSpread(problem.normalisedResiduals(x))) : 0.0;
-  };
+  // The cost is not monotonic in a broad pole's width (its equivalents overlap and the
+  // figure is normalised): each start also runs with the widths halved.
+  const std::size_t given = starts.size();
+  for (std::size_t k = 0; k < given; ++k) {
+    ModelParameters narrower = starts[k];
+    for (PoleState& pole : narrower.poles) pole.widthDeg /= 2;
+    starts.push_back(narrower);
+  }
   std::vector<Eigen::VectorXd> startVectors;
   for (ModelParameters& s : starts) {
     fitLinearTerms(model, s, y, sigma, options.linearBackground);
-    startVectors.push_back(map.vectorOf(s));
+    startVectors.push_back(first->map->vectorOf(s));
   }
-  problem.setLossScale(lossScaleAt(startVectors.front()));
-  const int screening = starts.size() > 1 ? std::min(options.maxIterations, screeningIterations)
-                                          : options.maxIterations;
-  std::optional<SolverResult> best;
-  int iterations = 0;
-  for (const Eigen::VectorXd& x : startVectors) {
-    if (!std::isfinite(problem.cost(x))) continue;
-    SolverResult solved = levenbergMarquardt(problem, x, screening, fitTolerance, onIteration);
-    iterations += solved.iterations;
-    if (!best || solved.last.cost < best->last.cost) best = std::move(solved);
-  }
-  if (!best) throw Error("The model cannot be evaluated at the start");
-  if (screening < options.maxIterations && !best->converged) {
-    *best = levenbergMarquardt(problem, best->x, options.maxIterations, fitTolerance, onIteration);
-    iterations += best->iterations;
-  }
-  if (options.robust && best->converged) {
-    problem.setLossScale(lossScaleAt(best->x));
-    *best = levenbergMarquardt(problem, best->x, options.maxIterations, fitTolerance, onIteration);
-    iterations += best->iterations;
-  }
+  first->problem->setLossScale(searcher.lossScaleAt(*first->problem, startVectors.front()));
   result.starts = int(starts.size());
 
-  // A free pole that comes to rest near a rotation axis of its crystal creeps there at best:
-  // its first derivatives vanish on the axis. It is placed on the axis, the rest refitted,
-  // and that kept when its cost is not worse by more than a χ² of 2 per pole placed.
-  const ModelParameters reached = map.termsOf(best->x, start);
-  FitOptions placedOptions = options;
-  ModelParameters placedStart = reached;
-  std::vector<bool> onAxis(options.poles.size(), false);
-  for (std::size_t p = 0; p < options.poles.size(); ++p) {
-    if (!options.poles[p].freeDirection) continue;
-    const PoleState& pole = reached.poles[p];
-    const auto axis = inputs.profiles->nearestAxis(inputs.profiles->direction(p, pole.tU, pole.tV),
-                                                   radians(axisReachDeg));
-    if (!axis) continue;
-    onAxis[p] = true;
-    placedOptions.poles[p].freeDirection = false;
-    const auto offsets = inputs.profiles->offsetsOf(p, *axis);
-    placedStart.poles[p].tU = offsets[0];
-    placedStart.poles[p].tV = offsets[1];
+  Stage* stage = first.get();
+  SolverResult best = searcher.bestStart(*stage, startVectors);
+  std::unique_ptr<Stage> placed, released;
+  int tries = 0;
+  // A free pole that comes near a rotation axis of its crystal creeps there at best: its
+  // first derivatives vanish on the axis. Between runs of a few iterations, such poles are
+  // placed on their axes and the rest refitted, and that kept unless it costs more than
+  // chance would; again as more poles come near axes.
+  const auto tryPlacing = [&] {
+    if (tries >= maxPlacements) return false;
+    std::unique_ptr<Stage> near = searcher.placeOnAxes(*stage, best, radians(axisReachDeg));
+    if (!near) return false;
+    ++tries;
+    const double placedNow = count(near->onAxis) - count(stage->onAxis);
+    if (!searcher.adopt(*near, near->map->vectorOf(near->fixed), best, -placeAllowance * placedNow,
+                        2 * chunkIterations))
+      return false;
+    placed = std::move(near);
+    stage = placed.get();
+    return true;
+  };
+  // Runs of a few iterations until the fit converges with no pole left to place.
+  const auto settle = [&] {
+    while (searcher.iterations < options.maxIterations) {
+      if (tryPlacing()) continue;
+      if (best.converged) return;
+      best = searcher.run(*stage, best.x,
+                          std::min(chunkIterations, options.maxIterations - searcher.iterations));
+    }
+  };
+  settle();
+  // Poles kept on their mirrors are let off them, a degree to one side (the other is its
+  // mirror image); kept off when that lowers the cost by more than chance would.
+  if (best.converged) {
+    std::vector<bool> leave(poles, false);
+    for (std::size_t p = 0; p < poles; ++p) leave[p] = stage->onMirror[p] && !stage->onAxis[p];
+    if (count(leave) > 0) {
+      ModelParameters moved = stage->map->termsOf(best.x, stage->fixed);
+      for (std::size_t p = 0; p < poles; ++p)
+        if (leave[p]) moved.poles[p].tU = radians(1);
+      std::unique_ptr<Stage> free =
+          searcher.stage(stage->options, moved, std::vector<bool>(poles, false), stage->onAxis);
+      free->problem->setLossScale(stage->problem->lossScale());
+      if (searcher.adopt(*free, free->map->vectorOf(moved), best, releaseMargin * count(leave),
+                         options.maxIterations - searcher.iterations)) {
+        released = std::move(free);
+        stage = released.get();
+        settle();
+      }
+    }
   }
-  const ParameterMap placedMap(placedOptions, model.windows().size());
-  CakeProblem placedProblem(model, placedMap, placedStart, y, sigma);
-  bool placed = false;
-  if (std::count(onAxis.begin(), onAxis.end(), true) > 0) {
-    placedProblem.setLossScale(problem.lossScale());
-    SolverResult solved = levenbergMarquardt(placedProblem, placedMap.vectorOf(placedStart),
-                                             options.maxIterations, fitTolerance, onIteration);
-    iterations += solved.iterations;
-    const double allowance = double(std::count(onAxis.begin(), onAxis.end(), true));
-    placed = solved.converged && solved.last.cost <= best->last.cost + allowance;
-    if (placed) *best = std::move(solved);
+  if (options.robust && best.converged) {
+    stage->problem->setLossScale(searcher.lossScaleAt(*stage->problem, best.x));
+    best = searcher.run(*stage, best.x, options.maxIterations);
   }
   // A fit that ran into a bound seldom converges: say which bound.
-  if (!best->converged) checkBounds(map.termsOf(best->x, start), options);
-  if (!best->converged)
+  if (!best.converged) checkBounds(stage->map->termsOf(best.x, stage->fixed), stage->options);
+  if (!best.converged)
     throw Error("The fit did not converge within " + std::to_string(options.maxIterations) +
-                " iterations (cost " + significantText(best->last.cost, 6) + ")");
+                " iterations (cost " + significantText(best.last.cost, 6) + ")");
 
-  result.cost = best->last.cost;
-  result.startCost = problem.cost(startVectors.front());
-  result.iterations = iterations;
+  result.cost = best.last.cost;
+  first->problem->setLossScale(stage->problem->lossScale());
+  result.startCost = first->problem->cost(startVectors.front());
+  result.iterations = searcher.iterations;
   result.converged = true;
   result.bins = model.bins();
-  if (placed)
-    describeFit(result, model, placedMap, placedProblem, *best, placedStart, *inputs.profiles,
-                placedOptions, onAxis);
-  else
-    describeFit(result, model, map, problem, *best, start, *inputs.profiles, options,
-                std::vector<bool>(options.poles.size(), false));
+  describeFit(result, model, *stage->map, *stage->problem, best, stage->fixed, profiles,
+              stage->options, stage->onAxis);
   return result;
 }
 

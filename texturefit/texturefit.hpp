@@ -37,7 +37,7 @@ struct FitOptions {
   bool freePeakWidth = false;    // one factor on every peak's width
   bool robust = true;            // Cauchy loss, so that spotty rings do not pull the fit
   bool solidAngle = true;        // the image holds a flat detector's counts (cake corrected)
-  int twoThetaBins = 0;          // 0: about one bin per pixel across the detector's 2θ
+  int twoThetaBins = 0;          // 0: four to the narrowest peak's width, no finer than a pixel
   int chiBins = 180;
   int maxIterations = 100;  // per start
   double windowFwhm = 3;    // a reflection's window reaches this many full widths each side

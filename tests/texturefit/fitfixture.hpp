@@ -2,6 +2,7 @@
 // operators the pole figure takes, and synthetic textured images with counting noise.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,23 @@ inline geometry::DetectorGeometry fitGeometry(int size, double rot1 = 0.08, doub
   g.rot2 = rot2;
   g.wavelength = 0.7e-10;
   return g;
+}
+
+// The model's image scaled to `peak` counts at its strongest pixel, over a background
+// scattered as the rings are (`background` counts where a pixel sees the solid angle of one
+// at the PONI), before counting noise.
+inline Image countsImage(const Image& model, const geometry::DetectorGeometry& geometry,
+                         double peak, double background) {
+  float top = 0;
+  for (int y = 1; y <= model.ysize(); ++y)
+    for (int x = 1; x <= model.xsize(); ++x) top = std::max(top, model.at(x, y));
+  const geometry::PixelGeometry pixels(geometry);
+  Image counts = model;
+  for (int y = 1; y <= model.ysize(); ++y)
+    for (int x = 1; x <= model.xsize(); ++x)
+      counts.at(x, y) =
+          float(model.at(x, y) * peak / top + background * pixels.rayTo(x, y).solidAngle);
+  return counts;
 }
 
 // Counts drawn about the image's values (Poisson), the same for the same seed.

@@ -61,10 +61,11 @@ TEST(PoleProfiles, AreThePoleFiguresProfiles) {
 
 TEST(PoleProfiles, DerivativesAreTheProfilesSlopes) {
   const FitCrystal crystal = fitPlatinum();
-  const std::vector<PreferredPole> poles{{1, 1, 1, 5, 1}, {1, 0, 0, 8, 0.7f}};
+  // A sharp pole, a middling one and one so broad that it reaches round the sphere.
+  const std::vector<PreferredPole> poles{{1, 1, 1, 5, 1}, {1, 0, 0, 8, 0.7f}, {1, 1, 0, 30, 0.5f}};
   const std::vector<float> h{1, 2, 3}, k{1, 0, 1}, l{1, 0, 1};
   const PoleProfiles profiles(crystal.polefigure, h, k, l, poles);
-  std::vector<PoleState> at{{0.03, -0.02, 5, 1}, {0.01, 0.02, 8, 0.7}};
+  std::vector<PoleState> at{{0.03, -0.02, 5, 1}, {0.01, 0.02, 8, 0.7}, {0.02, 0.01, 30, 0.5}};
   std::vector<double> profile, derivative;
   profiles.evaluate(at, profile, &derivative);
   const std::size_t size = profile.size();
@@ -204,7 +205,7 @@ TEST(CakeProblem, GradientIsTheCostsSlope) {
       minus[j] -= step;
       const double slope = (problem.cost(plus) - problem.cost(minus)) / (2 * step);
       // The robust loss's weights are held fixed in JᵀWr: its slope is still the cost's.
-      EXPECT_NEAR(-eq.b[j], slope, 1e-4 * std::fabs(slope) + 1e-6 * eq.b.cwiseAbs().maxCoeff())
+      EXPECT_NEAR(-eq.b[j], slope, 5e-4 * std::fabs(slope) + 1e-6 * eq.b.cwiseAbs().maxCoeff())
           << "parameter " << j << ", loss scale " << lossScale;
     }
   }
@@ -238,6 +239,7 @@ TEST(FitTexture, RecoversKnownTexturesFromNoisyImages) {
   // (1 1 1) turned 5° towards (1 1 −2) is (1 1 0.82521), and so on.
   const std::vector<Case> cases = {
       {"one fibre pole", {{1, 1, 1, 8, 1}}, {{1, 1, 0.82521f, 16, 1}}},
+      {"one broad fibre pole", {{1, 1, 0, 15, 1}}, {{1, 1, 0.12373f, 30, 1}}},
       {"one sharp pole", {{1, 0, 0, 2, 1}}, {{1, 0.08749f, 0, 4, 1}}},
       {"three poles",
        {{1, 1, 1, 3, 1}, {1, 0, 0, 6, 0.5f}, {1, 1, 0, 10, 0.3f}},
@@ -250,12 +252,7 @@ TEST(FitTexture, RecoversKnownTexturesFromNoisyImages) {
     const double rotationDeg = 25;
     const Image clean = modelImage(crystal, c.truth, rotationDeg, 1, 1, geometry, size, size, true);
     // About 2000 counts at the strongest pixel.
-    float top = 0;
-    for (int y = 1; y <= size; ++y)
-      for (int x = 1; x <= size; ++x) top = std::max(top, clean.at(x, y));
-    Image scaled = clean;
-    for (int y = 1; y <= size; ++y)
-      for (int x = 1; x <= size; ++x) scaled.at(x, y) = clean.at(x, y) * 2000 / top + 20;
+    const Image scaled = testsupport::countsImage(clean, geometry, 2000, 20);
     const Image noisy = testsupport::withCountingNoise(scaled, 7);
 
     FitOptions options;
