@@ -88,16 +88,17 @@ void stageImage(Outputs& outputs, const std::string& target, const Image& image,
     outputs.stage(target, textImageWriter(image));
 }
 
-void printRow(std::ostream& out, const std::string& name, double value, double deviation) {
-  char row[160];
-  std::snprintf(row, sizeof row, "%-28s %14.6g %12.4g\n", name.c_str(), value, deviation);
-  out << row;
-}
-
 void printReport(std::ostream& out, const texturefit::FitResult& r) {
-  out << "Parameter                             Value    Deviation\n";
+  char header[160];
+  std::snprintf(header, sizeof header, "%-28s %14s %12s\n", "Parameter", "Value", "Deviation");
+  out << header;
+  const auto printRow = [&out](const std::string& name, double value, double deviation) {
+    char row[160];
+    std::snprintf(row, sizeof row, "%-28s %14.6g %12.4g\n", name.c_str(), value, deviation);
+    out << row;
+  };
   for (std::size_t i = 0; i < r.names.size(); ++i)
-    printRow(out, r.names[i], i < r.values.size() ? r.values[i] : NAN,
+    printRow(r.names[i], i < r.values.size() ? r.values[i] : NAN,
              i < r.deviations.size() ? r.deviations[i] : NAN);
   for (const texturefit::FittedPole& p : r.poles) {
     char line[200];
