@@ -1,17 +1,19 @@
 // velmor fit: the help, the command-line mistakes, a fit of a small synthetic textured
-// image (platinum, one pole near 1 1 1, a tilted detector) from a start 4° off with twice
-// the width, and failures that end with a message and no file.
+// image (platinum, one pole 1 1 1, a tilted detector) from a start 4° off with twice the
+// width and the rotation 3° off, and failures that end with a message and no file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <sstream>
 
 #include "batch/batch.hpp"
 #include "batch/session.hpp"
 #include "batch/workbench.hpp"
+#include "detector/tifffile.hpp"
 #include "geometry/conventions.hpp"
 #include "geometry/ponifile.hpp"
 #include "tests/detector/detectorwriters.hpp"
@@ -45,31 +47,52 @@ constexpr int side = 400;
 const geometry::DetectorGeometry truth =
     geometry::fromFit2D({100, 195.3, 204.6, 5, 30, 172, 172, 0.5});
 
-// The truth: a direction 4.1° from 1 1 1, width 5°, scale 1000, on a flat background.
-const texture::PreferredPole truePole{1, 1, 1.16f, 5, 1};
-constexpr double trueScale = 1000, background = 2;
+// The truth: the pole 1 1 1, width 5°, about 2000 counts at the strongest pixel on a
+// background of 20; (1 1 1) turned 4° towards (1 1 -2) is (1 1 0.85865), the start.
+const texture::PreferredPole truePole{1, 1, 1, 5, 1};
+const std::string startPole = "1,1,0.85865:10";
+constexpr double background = 20;
 
-// The image as the command's crystal sees it, as float EDF, and a PONI file of its geometry.
+// The model image of the truth at scale 1 as the command's crystal sees it, with
+// crystallites of 20 Å (--size 20): peaks several pixels wide, as a cake of about one bin
+// per pixel resolves them.
+Image syntheticImage(const geometry::DetectorGeometry& geometry = truth, int size = side) {
+  const Arguments crystallites({"--size", "20"}, {{"--size"}});
+  Session session(crystallites, dataFolder);
+  Workbench bench(session, crystallites);
+  bench.loadCell(cell);
+  const texturefit::FitCrystal crystal{bench.w.cell, bench.polefigr, bench.w.hkl.box,
+                                       bench.w.bri,  bench.w.crsz,   session.dataFolder};
+  return texturefit::modelImage(crystal, {truePole}, 0, 1, 1, geometry, size, size, true);
+}
+
+float top(std::span<const float> pixels) {
+  return *std::max_element(pixels.begin(), pixels.end());
+}
+
+double trueScale(const Image& image) {
+  return 2000 / double(top(image.pixels()));
+}
+
+// The image scaled on its background as float EDF, and a PONI file of its geometry.
 struct Files {
   std::string image, poni;
 };
 
-Files syntheticFiles(const dt::TempFolder& folder) {
-  const Arguments none({}, {});
-  Session session(none, dataFolder);
-  Workbench bench(session, none);
-  bench.loadCell(cell);
-  const texturefit::FitCrystal crystal{bench.w.cell, bench.polefigr, bench.w.hkl.box,
-                                       bench.w.bri,  bench.w.crsz,   session.dataFolder};
-  const Image image =
-      texturefit::modelImage(crystal, {truePole}, 0, trueScale, 1, truth, side, side, true);
+Files syntheticFiles(const dt::TempFolder& folder,
+                     const geometry::DetectorGeometry& geometry = truth, int size = side) {
+  const Image image = syntheticImage(geometry, size);
   std::vector<double> values(image.pixels().begin(), image.pixels().end());
-  for (double& v : values) v += background;
+  const double scale = trueScale(image);
+  for (double& v : values) v = v * scale + background;
   Files files{folder.file("pt.edf"), folder.file("pt.poni")};
+  const std::string n = std::to_string(size);
   dt::writeFile(files.image, dt::edfBlock("DataType = FloatValue ;\nByteOrder = LowByteFirst ;\n"
-                                          "Dim_1 = 400 ;\nDim_2 = 400 ;\nSize = 640000 ;\n",
+                                          "Dim_1 = " +
+                                              n + " ;\nDim_2 = " + n + " ;\nSize = " +
+                                              std::to_string(4 * size * size) + " ;\n",
                                           dt::samples<float>(values)));
-  geometry::writePoniFile(files.poni, truth);
+  geometry::writePoniFile(files.poni, geometry);
   return files;
 }
 
@@ -150,40 +173,64 @@ TEST(BatchFit, FitsTheSyntheticImageFromAStartOff) {
   const dt::TempFolder folder;
   const Files files = syntheticFiles(folder);
   const std::string out = folder.file("fit.json"), model = folder.file("fitted.tif");
-  const Result r = velmor({"fit", files.image, cell, "--poni", files.poni, "--pole", "1,1,1:10",
-                           "-o", out, "--model", model, "--fix-rotation"});
+  const Result r = velmor({"fit", files.image, cell, "--poni", files.poni, "--pole", startPole,
+                           "--rotation", "3", "--size", "20", "-o", out, "--model", model});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(fs::exists(model));
-  EXPECT_GT(fs::file_size(model), std::uintmax_t(side) * side * 4);
   EXPECT_NE(r.out.find("Cost "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Pole 1 1 1: width "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Pole 1 1 0.8586"), std::string::npos) << r.out;
+
+  // The fitted image is the synthetic one where the peaks are.
+  const Image fitted = detector::readTiffFrame(model, 0);
+  ASSERT_EQ(fitted.xsize(), side);
+  ASSERT_EQ(fitted.ysize(), side);
+  const Image image = syntheticImage();
+  EXPECT_NEAR(top(fitted.pixels()), 2000 + background, 60);
 
   const auto read = [&](const std::string& expression) {
     return testsupport::pythonJson(out, expression);
   };
   if (!read("0")) GTEST_SKIP() << "no system Python to read the JSON";
   EXPECT_EQ(*read("[d['converged'], len(d['poles']), d['poles'][0]['h']]"), "[true, 1, 1]");
-  const std::vector<double> fit =
-      numbersOf(*read("[d['poles'][0]['width'], d['poles'][0]['offset_deg'], d['scale']] + "
-                      "d['poles'][0]['fitted_hkl']"));
-  ASSERT_EQ(fit.size(), 6u);
-  EXPECT_NEAR(fit[0], truePole.width, 0.1);
-  const double trueOffset =
-      std::acos((1 + 1 + 1.16) / (std::sqrt(3.0) * std::sqrt(2 + 1.16 * 1.16))) * 180 /
-      std::numbers::pi;
-  EXPECT_NEAR(fit[1], trueOffset, 0.2);
-  const std::vector<double> want = sortedUnit({1, 1, 1.16});
-  const std::vector<double> got = sortedUnit({fit[3], fit[4], fit[5]});
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.005);
-  EXPECT_GT(fit[2], 0);
+  const std::vector<double> fit = numbersOf(
+      *read("[d['poles'][0]['width'], d['poles'][0]['offset_deg'], d['scale'], d['rotation']] + "
+            "d['poles'][0]['fitted_hkl']"));
+  ASSERT_EQ(fit.size(), 7u);
+  EXPECT_NEAR(fit[0], truePole.width, 0.05 * truePole.width);
+  EXPECT_NEAR(fit[1], 4, 0.3);
+  EXPECT_NEAR(fit[2], trueScale(image), 0.03 * trueScale(image));
+  EXPECT_NEAR(fit[3], 0, 0.5);
+  // Along 1 1 1, up to the cubic symmetry.
+  for (const double v : sortedUnit({fit[4], fit[5], fit[6]}))
+    EXPECT_NEAR(v, 1 / std::sqrt(3), 0.005);
+}
+
+// The configuration's geometry, untilted, and its wavelength (0.97354 Å, where the PONI
+// file above has 0.5 Å): on a 120 x 120 detector of 1 mm pixels.
+TEST(BatchFit, TheConfigurationGivesGeometryAndWavelength) {
+  const std::string config = (source / "tests/batch/fixtures/small.cfg").string();
+  const Arguments given({"--config", config}, {{"--config"}});
+  Session session(given, dataFolder);
+  const dt::TempFolder folder;
+  const Files files = syntheticFiles(folder, geometry::fromInstrument(session.rec()), 120);
+  const std::string out = folder.file("fit.json");
+  const Result r = velmor({"fit", files.image, cell, "--config", config, "--pole", startPole,
+                           "--fix-rotation", "--size", "20", "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::optional<std::string> read =
+      testsupport::pythonJson(out, "[d['poles'][0]['width'], d['poles'][0]['offset_deg']]");
+  if (!read) GTEST_SKIP() << "no system Python to read the JSON";
+  const std::vector<double> fit = numbersOf(*read);
+  ASSERT_EQ(fit.size(), 2u);
+  EXPECT_NEAR(fit[0], truePole.width, 0.05 * truePole.width);
+  EXPECT_NEAR(fit[1], 4, 0.3);
 }
 
 TEST(BatchFit, AnUnwritableOutputTakesTheOtherWithIt) {
   const dt::TempFolder folder;
   const Files files = syntheticFiles(folder);
   const std::string out = folder.file("no/such/folder/fit.json"), model = folder.file("m.dat");
-  const Result r = velmor({"fit", files.image, cell, "--poni", files.poni, "--pole", "1,1,1:10",
-                           "-o", out, "--model", model, "--fix-rotation"});
+  const Result r = velmor({"fit", files.image, cell, "--poni", files.poni, "--pole", startPole,
+                           "-o", out, "--model", model});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("fit.json"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(model));
