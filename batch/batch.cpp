@@ -148,6 +148,42 @@ const std::vector<Command>& commandTable() {
         {{"--mask"}, "FILE", "detector image whose non-zero pixels are left out"},
         {{"-o"}, "FILE", "refined geometry (default geometry.poni)"}},
        calibrate},
+      {"fit",
+       "IMAGE CELL (--poni FILE | --config FILE) --pole H,K,L[:W[:H]]... [options]",
+       "the textured model of preferred poles fitted to a detector image: the\n"
+       "poles' directions, widths and heights, the rotation, scale and backgrounds\n"
+       "with their deviations, as JSON and as a table on stdout",
+       {{{"--pole", true, true},
+         "H,K,L[:W[:H]]",
+         "preferred pole to start from, with width (default 3)\n"
+         "and height (default 1); repeatable, at least one"},
+        {{"--block"}, "NAME", "data block of a CIF CELL (default its only one)"},
+        {{"--poni"}, "FILE", "geometry and wavelength from a pyFAI PONI file"},
+        {{"--rows-reversed", false},
+         "",
+         "with --poni: the calibration was made on the image\nread bottom row first"},
+        {{"--rotation"}, "DEG", "rotation of the pole figure to start from (default 0)"},
+        {{"--fix-rotation", false}, "", "keep the rotation"},
+        {{"--fixed-direction", false}, "", "keep every pole's direction on its H,K,L"},
+        {{"--cone"}, "DEG", "how far a direction may move from its H,K,L (default 20)"},
+        {{"--constant-background", false}, "", "a constant background per window, no slope"},
+        {{"--free-peak-width", false}, "", "fit one factor on every peak's width"},
+        {{"--no-robust", false}, "", "plain least squares (default: spots weigh less)"},
+        {{"--no-solid-angle", false}, "", "the image is not corrected for solid angle"},
+        {{"--chi-bins"}, "N", "chi bins of the fitted cake (default 180)"},
+        {{"--tth-bins"}, "N", "2theta bins (default about one per pixel)"},
+        {{"--max-iterations"}, "N", "iterations per start (default 100)"},
+        {{"--binary", false}, "", "the image is binary (16-bit big-endian), not text"},
+        {{"--frame"}, "N", "frame of a detector image, from 0 (default 0)"},
+        {{"--dataset"},
+         "PATH",
+         "HDF5 dataset (default the NXdata signal,\nelse the first 2D or 3D dataset)"},
+        {{"--mask"}, "FILE", "detector image whose non-zero pixels are left out"},
+        {{"-o"}, "FILE", "fitted values as JSON (default fit.json)"},
+        {{"--model"},
+         "FILE",
+         "the fitted image: .tif 32-bit float, .png picture,\nelse a text image"}},
+       fit},
       {"centre",
        "--points \"X,Y X,Y ...\" [options]",
        "the beam centre from points on one Debye ring, printed as X Y",
@@ -208,6 +244,8 @@ void printHelp(const Command& c, std::ostream& out) {
            "and has its negative pixels (module gaps, dead pixels) masked; or else a text\n"
            "image, or with --binary a raw one, of the configuration's size. A mask file is a\n"
            "detector image of the image's size.\n\n";
+  if (std::string_view(c.synopsis).starts_with("IMAGE CELL"))
+    out << "CELL is a cell file or a CIF (.cif) of the crystal whose poles are fitted.\n\n";
   out << "options:\n";
   printOptions(out, c.options);
   out << "common options:\n";

@@ -25,6 +25,8 @@ void integrate(const Arguments& args, Io& io);
 void integrateAccurately(const Arguments& args, Io& io);
 void cake(const Arguments& args, Io& io);
 void calibrate(const Arguments& args, Io& io);
+// The texture model fitted to an image (IMAGE CELL --pole ..., --poni or --config).
+void fit(const Arguments& args, Io& io);
 void centre(const Arguments& args, Io& io);
 void render(const Arguments& args, Io& io);
 
