@@ -1,5 +1,6 @@
 #include "texture/gui/polefigurewindow.hpp"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -231,6 +232,11 @@ void PoleFigureWindow::addFitControls() {
   tblfit_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   tblfit_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblfit_->setGeometry(twipsRect(5040, fitTop, 5535, fitHeight - 120));
+  // The corner button Qt adds (select all) is named like every other control.
+  for (auto* corner : tblfit_->findChildren<QAbstractButton*>()) {
+    corner->setObjectName(QStringLiteral("tblfitcorner"));
+    corner->setAccessibleName(QStringLiteral("Select all"));
+  }
   addCaption(this, "lblfit", QStringLiteral("Fit results"), 3840, fitTop + 60, 1080)
       ->setBuddy(tblfit_);
   tblfit_->setAccessibleName(QStringLiteral("Fit results"));
@@ -310,7 +316,10 @@ void PoleFigureWindow::setJobs(platform::JobRunner* jobs) {
   jobs_ = jobs;
   // The runner serves every window; only the job this window started is answered here.
   connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
-    if (running_) screen_.dialogs.message(message.toStdString());
+    if (!running_) return;
+    screen_.progress.clear();
+    screen_.progress.refresh();
+    screen_.dialogs.message(message.toStdString());
   });
   connect(jobs, &platform::JobRunner::finished, this, [this] {
     if (shownBefore_) restoreShown();
