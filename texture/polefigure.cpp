@@ -34,8 +34,16 @@ DensityGrid freshGrid(float resolution, const Progress& progress) {
 
 }  // namespace
 
+Vec3 profileNormal(const ReciprocalBasis& basis, float h, float k, float l) {
+  return unitNormal(basis, shownIndex(h), shownIndex(k), shownIndex(l));
+}
+
+Vec3 poleNormal(const ReciprocalBasis& basis, float h, float k, float l) {
+  return unitNormal(basis, h, k, l);
+}
+
 void reflectionProfile(DensityGrid& grid, const ReciprocalBasis& basis, float h, float k, float l) {
-  polprof(grid, unitNormal(basis, shownIndex(h), shownIndex(k), shownIndex(l)));
+  polprof(grid, profileNormal(basis, h, k, l));
 }
 
 CrystalSystem crystalSystemOf(std::int32_t spaceGroup) {
@@ -67,7 +75,7 @@ void PoleFigure::resetGrid(float resolution, const Progress& progress) {
 
 std::vector<FracVec3> PoleFigure::equivalentsOf(const PreferredPole& pole) const {
   if (!hasCrystal()) throw Error("No Cell");
-  const Vec3 n = unitNormal(basis, pole.h, pole.k, pole.l);
+  const Vec3 n = poleNormal(basis, pole.h, pole.k, pole.l);
   FracVec3 uvw;
   if (!fractionalFromCartesian(pfa, pfb, pfc, n, uvw)) throw Error("The cell vectors are coplanar");
   if (ops.nop() <= 0) throw Error("No symmetry operators have been read for this crystal");

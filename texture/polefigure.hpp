@@ -29,6 +29,14 @@ inline constexpr float initialResolution = 280;
 // velmor::Error, with the grid unchanged, when the indices give no plane.
 void reflectionProfile(DensityGrid& grid, const ReciprocalBasis& basis, float h, float k, float l);
 
+// The unit normal of the plane (h k l) as a profile takes it: the indices as their fields show
+// them. Throws velmor::Error when the indices give no plane.
+Vec3 profileNormal(const ReciprocalBasis& basis, float h, float k, float l);
+
+// The unit normal of the plane (h k l) as "Pref Pole" takes it. Throws velmor::Error when the
+// indices give no plane.
+Vec3 poleNormal(const ReciprocalBasis& basis, float h, float k, float l);
+
 // The crystal system of a space group; throws velmor::Error for a number outside 1..230.
 CrystalSystem crystalSystemOf(std::int32_t spaceGroup);
 
