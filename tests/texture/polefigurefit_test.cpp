@@ -137,7 +137,7 @@ void PoleFigureFitTest::controlsAreLabelledAndWaitForTheirLinks() {
   QVERIFY(panel.bottom() < PoleFigureWindow::normalSize().height());
 }
 
-// No image, Apply before a fit, and a fit the core refuses (a box holding no reflection):
+// No image, Apply before a fit, and fits the core refuses:
 // one message each, and the poles, the rotation, the table and the residual as they were.
 void PoleFigureFitTest::refusalsAndFitErrorsChangeNothing() {
   FitBench b;
@@ -149,11 +149,22 @@ void PoleFigureFitTest::refusalsAndFitErrorsChangeNothing() {
   b.window.applyFit();
   QCOMPARE(b.screen.dialogs.shown.size(), 2u);
 
-  b.measure({{1, 1, 1, 4, 1}}, 0);
+  // The core's errors: no reflection to fit, and a direction held to a cone too narrow
+  // for where the image has it.
+  b.measure({{1.08f, 1, 0.93f, 4, 1}}, 0);
+  const diffraction::ScanBox box = b.bench.diffraction().hkl.box;
   b.bench.diffraction().hkl.box = {0, 0, 0, 0, 0, 0};
   b.click("cmdfit");
   b.waitForJob();
   QCOMPARE(b.screen.dialogs.shown.size(), 3u);
+  QVERIFY(b.screen.dialogs.shown[2].text.find("reflection") != std::string::npos);
+  b.bench.diffraction().hkl.box = box;
+  b.find<QLineEdit>("txtfitcone")->setText(QStringLiteral("0.2"));
+  b.click("cmdfit");
+  b.waitForJob();
+  QCOMPARE(b.screen.dialogs.shown.size(), 4u);
+  QVERIFY2(b.screen.dialogs.shown[3].text.find("bound") != std::string::npos,
+           b.screen.dialogs.shown[3].text.c_str());
   QVERIFY(!b.window.fit());
   QVERIFY(!b.bench.fitResidual());
   QCOMPARE(b.find<QTableWidget>("tblfit")->rowCount(), 0);
