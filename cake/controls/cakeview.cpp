@@ -329,13 +329,12 @@ std::vector<ReflectionLine> reflectionLines(const diffraction::ReflectionList& l
 }
 
 void drawReflectionLines(platform::Canvas& canvas, const std::vector<ReflectionLine>& lines,
-                         const Region& shown) {
+                         const Region& shown, platform::Rgb colour) {
   setViewScale(canvas, shown);
-  const platform::Rgb white{255, 255, 255};
   platform::LabelSpace space;
-  canvas.setForeColour(white);
+  canvas.setForeColour(colour);
   for (const ReflectionLine& line : lines) {
-    canvas.line(line.x, shown.ymin, line.x, shown.ymax, white);
+    canvas.line(line.x, shown.ymin, line.x, shown.ymax, colour);
     // The label just right of the line at the top, where it covers no other label.
     canvas.moveTo(line.x + 2 * (shown.xmax - shown.xmin) / std::max(canvas.pixelWidth(), 1),
                   shown.ymax);

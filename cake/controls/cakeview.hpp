@@ -103,8 +103,10 @@ struct ReflectionLine {
 // highest h, k, l.
 std::vector<ReflectionLine> reflectionLines(const diffraction::ReflectionList& list,
                                             const azimuthal::Cake& cake, const Region& shown);
-// Vertical lines across the shown region, labelled at the top where a label finds room.
+// Vertical lines across the shown region, labelled at the top where a label finds room:
+// white over the maps, black over a signed cake, whose 0 is white.
+inline constexpr platform::Rgb lineColour{255, 255, 255}, signedLineColour{0, 0, 0};
 void drawReflectionLines(platform::Canvas& canvas, const std::vector<ReflectionLine>& lines,
-                         const Region& shown);
+                         const Region& shown, platform::Rgb colour = lineColour);
 
 }  // namespace velmor::cake

@@ -362,10 +362,13 @@ void CakeWindow::paint() {
   choice.map = imageview::colourMaps[std::max(0, colourMap_->currentIndex())];
   choice.logAuto = logAuto_->isChecked();
   paintCake(canvas, *cake_, view_.shown, choice, residualShown_);
+  // A signed cake has a scale of its own.
+  colourMap_->setEnabled(!residualShown_);
+  logAuto_->setEnabled(!residualShown_);
   if (lines_->isChecked())
     drawReflectionLines(
         canvas, reflectionLines(links_.bench.bench().diffraction().ref, *cake_, view_.shown),
-        view_.shown);
+        view_.shown, residualShown_ ? signedLineColour : lineColour);
   painted_.resize(canvas.pixelWidth(), canvas.pixelHeight());
   painted_.copyFrom(canvas, 0, 0);
   canvas.refresh();

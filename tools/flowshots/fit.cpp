@@ -1,7 +1,8 @@
 // velmor_fitshots OUTDIR: the workbench with a 300 × 300 detector, platinum committed and
-// the preferred poles (1 1 1) and (1 0 0) added, a measured image the model paints for
-// other poles (a tilted, wider (1 1 1), a weaker (1 0 0), the figure turned by 10°) over a
-// background with Poisson-like noise, then "Fit to Experiment" and "Apply". Saves the PF &
+// the preferred pole (1 1 1) added, a measured image the model paints for other poles (a
+// tilted, wider (1 1 1) and a weaker (1 0 0) the start lacks, the figure turned by 10°) over
+// a background with Poisson-like noise, then "Fit to Experiment" and "Apply"; the residual
+// shows the pole left out. Saves the PF &
 // IPF window with the fit's table, the Cake window with the residual, and Hybrid beside
 // Model after Apply into OUTDIR. Run on a virtual display as tools/screenshots.sh does.
 #include <QProcess>
@@ -33,6 +34,7 @@ constexpr int side = 300;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc != 2) {
     std::fprintf(stderr, "usage: velmor_fitshots OUTDIR\n");
     return 2;
@@ -49,29 +51,37 @@ int main(int argc, char** argv) {
   type(config, "txtyc", QString::number(side / 2));
   press(config, "cmdapply");
 
+  // The start: the preferred pole (1 1 1) at the fields' width and height.
   preparePreferredPole(window);
   QWidget* pole = window.polefigr();
-  type(pole, "txtl", QStringLiteral("0"));
-  type(pole, "txtk", QStringLiteral("0"));
-  press(pole, "cmdsympic");
 
   velmor::workbench::Workbench& bench = window.bench();
   const velmor::diffraction::Redresip& w = bench.diffraction();
   const velmor::texturefit::FitCrystal crystal{w.cell, window.polefigr()->model(), w.hkl.box, w.bri,
                                                w.crsz, bench.record().symdir};
   velmor::Image image =
-      velmor::texturefit::modelImage(crystal, {{1.08f, 1, 0.93f, 5, 1}, {1, 0, 0, 8, 0.4f}}, 10,
-                                     2000, 1, bench.geometry(), side, side, true);
+      velmor::texturefit::modelImage(crystal, {{1.08f, 1, 0.93f, 5, 1}, {1, 0, 0, 6, 0.7f}}, 10,
+                                     5e-4, 1, bench.geometry(), side, side, true);
   std::mt19937 random(7);
   for (float& p : image.pixels()) {
     const double mean = p + 20;
     p = float(std::max(0.0, mean + std::sqrt(mean) * std::normal_distribution<>()(random)));
   }
   bench.setMeasuredImage(std::move(image));
+  waitForJobs(pole);  // the Hybrid window paints it as a job
 
-  press(pole, "cmdfit");
-  waitForJobs(pole);
-  settle();
+  {
+    // A refusal or an error of the fit is printed, not waited on.
+    Answers answers;
+    answers.then(QMessageBox::Ok);
+    press(pole, "cmdfit");
+    waitForJobs(pole);
+    settle();
+    if (const auto& fit = window.polefigr()->fit())
+      std::printf("fit: cost %g from %g, %d iterations, %s\n", fit->cost, fit->startCost,
+                  fit->iterations, fit->converged ? "converged" : "not converged");
+    for (const QString& asked : answers.asked()) std::printf("message: %s\n", qPrintable(asked));
+  }
   QMdiSubWindow* poleSub = window.child("polefigr");
   poleSub->showNormal();
   poleSub->move(0, 0);
