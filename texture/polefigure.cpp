@@ -73,20 +73,33 @@ void PoleFigure::resetGrid(float resolution, const Progress& progress) {
   poles.clear();
 }
 
-void PoleFigure::addPreferredPole(const PreferredPole& pole, float resolution,
-                                  const Progress& progress) {
+std::vector<FracVec3> PoleFigure::equivalentsOf(const PreferredPole& pole) const {
   if (!hasCrystal()) throw Error("No Cell");
   const Vec3 n = poleNormal(basis, pole.h, pole.k, pole.l);
   FracVec3 uvw;
   if (!fractionalFromCartesian(pfa, pfb, pfc, n, uvw)) throw Error("The cell vectors are coplanar");
   if (ops.nop() <= 0) throw Error("No symmetry operators have been read for this crystal");
+  return symexp(ops, uvw);
+}
+
+Vec3 PoleFigure::directionOfEquivalent(const FracVec3& uvw) const {
+  return unitVector(cartesianFromFractional(pfa, pfb, pfc, uvw));
+}
+
+std::vector<Vec3> PoleFigure::poleDirections(const PreferredPole& pole) const {
+  std::vector<Vec3> directions;
+  for (const FracVec3& uvw : equivalentsOf(pole)) directions.push_back(directionOfEquivalent(uvw));
+  return directions;
+}
+
+void PoleFigure::addPreferredPole(const PreferredPole& pole, float resolution,
+                                  const Progress& progress) {
+  std::vector<FracVec3> equivalents = equivalentsOf(pole);
   // Built aside, so that a refused or stopped pole leaves the grid as it was.
   const bool fresh = pfdone == -1;
   DensityGrid next = fresh ? freshGrid(resolution, progress) : grid;
-  std::vector<FracVec3> equivalents = symexp(ops, uvw);
   for (std::size_t m = 0; m < equivalents.size(); ++m) {
-    addGaussian(next, unitVector(cartesianFromFractional(pfa, pfb, pfc, equivalents[m])),
-                pole.width, pole.height);
+    addGaussian(next, directionOfEquivalent(equivalents[m]), pole.width, pole.height);
     progress.report("", 0, double(m + 1), double(equivalents.size()), 1);
   }
   grid = std::move(next);

@@ -68,6 +68,10 @@ class PoleFigure {
   // velmor::Error ("No Cell" without a crystal), with the grid unchanged, when refused.
   void addPreferredPole(const PreferredPole& pole, float resolution, const Progress& progress = {});
 
+  // The unit directions (Cartesian) of the pole and its equivalents, as "Pref Pole" paints
+  // them. Throws velmor::Error as addPreferredPole refuses.
+  std::vector<Vec3> poleDirections(const PreferredPole& pole) const;
+
   // "Selected PF": the profile of (h k l) into grid.pfprof. Throws velmor::Error, with the
   // grid unchanged, when the indices give no plane.
   void selectedProfile(float h, float k, float l);
@@ -103,6 +107,10 @@ class PoleFigure {
   // Reflections handed over by the textured model.
   float pfnum = 0;
   std::vector<float> pfh, pfk, pfl;
+
+ private:
+  std::vector<FracVec3> equivalentsOf(const PreferredPole& pole) const;
+  Vec3 directionOfEquivalent(const FracVec3& uvw) const;
 };
 
 }  // namespace velmor::texture

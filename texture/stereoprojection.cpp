@@ -23,6 +23,17 @@ void drawPoleCircle(platform::Canvas& picPole) {
   picPole.circle(0, 0, 2, picPole.foreColour());
 }
 
+void markDirections(const std::vector<Vec3>& directions, platform::Canvas& picPole) {
+  constexpr double radius = 0.07, arm = 0.04;  // disc radius 2
+  for (Vec3 v : directions) {
+    if (!(v.z > 0)) continue;
+    const PlanePoint p = stereo(v);
+    picPole.circle(p.x, p.y, radius, fittedPoleColour);
+    picPole.line(p.x - arm, p.y, p.x + arm, p.y, fittedPoleColour);
+    picPole.line(p.x, p.y - arm, p.x, p.y + arm, fittedPoleColour);
+  }
+}
+
 void prxstr(const ReciprocalBasis& basis, platform::Canvas& picPole) {
   constexpr float half = 0.005f;
   for (float h = -3; h <= 3; ++h)

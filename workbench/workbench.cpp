@@ -101,6 +101,11 @@ void Workbench::setModelImage(Image image) {
   notify(Change::ModelImage);
 }
 
+void Workbench::setFitResidual(azimuthal::Cake residual) {
+  fitResidual_ = std::move(residual);
+  notify(Change::FitResidual);
+}
+
 void Workbench::setCrystal(crystal::Crystal committed) {
   crystal_ = std::move(committed);
   notify(Change::Crystal);

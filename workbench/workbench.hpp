@@ -4,16 +4,18 @@
 // window's settings and texts, the committed crystal, the reflections with the powder grid
 // and profile they were computed into, the textured model's pole densities and profiles,
 // and the detector images: the measured one of the Hybrid window with its masked pixels and
-// the modelled one of the Model window.
+// the modelled one of the Model window, and the last texture fit's residual cake.
 // The instrument changes only through it, and whoever shows it observes the changes:
 // windows through the Qt adapter (workbench/qt), tests through observe().
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "azimuthal/cake.hpp"
 #include "common/image.hpp"
 #include "crystal/crystal.hpp"
 #include "diffraction/redresip.hpp"
@@ -34,6 +36,7 @@ enum class Change {
   ModelImage,     // the modelled image the Model window shows
   Crystal,        // the committed crystal, after the Cell window's Ok or a loaded cell file
   Reflections,    // the reflection list, after "Calculate Intensities" or "All PF and XRD"
+  FitResidual,    // the last texture fit's residual cake, measured minus model
 };
 
 class Workbench {
@@ -111,6 +114,11 @@ class Workbench {
   // After the textured model has replaced its pole densities.
   void poleDensityChanged() { notify(Change::PoleDensity); }
 
+  // The last texture fit's residual (measured minus model) on its 2θ × χ bins, which the
+  // Cake window shows in memory; none before the first fit.
+  const std::optional<azimuthal::Cake>& fitResidual() const { return fitResidual_; }
+  void setFitResidual(azimuthal::Cake residual);
+
   // Observers are told of each change after it is made, in the order they subscribed.
   std::size_t observe(Observer observer);
   void forget(std::size_t id);
@@ -131,6 +139,7 @@ class Workbench {
   imageview::Mask measuredOwn_, maskFile_, measuredMask_;
   std::string maskPath_;
   Image model_;
+  std::optional<azimuthal::Cake> fitResidual_;
   std::vector<std::pair<std::size_t, Observer>> observers_;
   std::size_t nextId_ = 0;
 };

@@ -18,7 +18,8 @@
 
 namespace velmor::cake {
 
-enum class CakeSource { Measured, Model };
+// Residual: the last texture fit's residual cake, which the workbench keeps computed.
+enum class CakeSource { Measured, Model, Residual };
 
 // The workbench's geometry of the detector.
 geometry::DetectorGeometry benchGeometry(const workbench::Workbench& bench);

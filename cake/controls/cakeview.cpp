@@ -133,8 +133,18 @@ void setViewScale(platform::Canvas& canvas, const Region& shown) {
   canvas.setScale(shown.xmin, shown.ymax, shown.xmax, shown.ymin);
 }
 
+platform::Rgb divergingColour(float value, float limit) {
+  constexpr platform::Rgb below{33, 102, 172}, above{178, 24, 43};
+  const double t = limit > 0 && std::isfinite(value) ? std::clamp(value / limit, -1.0f, 1.0f) : 0;
+  const platform::Rgb& end = t < 0 ? below : above;
+  const double w = std::abs(t);
+  const auto mix = [w](std::uint8_t c) { return std::uint8_t(std::lround(255 + (c - 255) * w)); };
+  return {mix(end.r), mix(end.g), mix(end.b)};
+}
+
 PaintRange paintCake(platform::RasterCanvas& canvas, const azimuthal::Cake& cake,
-                     const Region& shown, const imageview::ColourChoice& choice) {
+                     const Region& shown, const imageview::ColourChoice& choice,
+                     bool signedValues) {
   setViewScale(canvas, shown);
   const int width = canvas.pixelWidth(), height = canvas.pixelHeight();
   const int nt = twoThetaBins(cake), nc = chiBins(cake);
@@ -156,7 +166,15 @@ PaintRange paintCake(platform::RasterCanvas& canvas, const azimuthal::Cake& cake
       if (cake.count[binIndex(t, c)] > 0) shownValues.push_back(cake.intensity[binIndex(t, c)]);
   PaintRange range;
   if (!shownValues.empty()) {
-    if (imageview::autoContrast(choice)) {
+    if (signedValues) {
+      // Percentiles of the sizes, so that a few outliers do not wash the rest out to white.
+      std::vector<float> sizes(shownValues.size());
+      std::transform(shownValues.begin(), shownValues.end(), sizes.begin(),
+                     [](float v) { return std::abs(v); });
+      const auto r = imageview::percentileRange(std::move(sizes), 0, imageview::highPercentile);
+      const float limit = r ? r->hi : 0;
+      range = {-limit, limit};
+    } else if (imageview::autoContrast(choice)) {
       const auto r = imageview::percentileRange(shownValues);
       range = {r->lo, r->hi};
     } else {
@@ -179,8 +197,10 @@ PaintRange paintCake(platform::RasterCanvas& canvas, const azimuthal::Cake& cake
         out = empty;
         continue;
       }
-      out = pack(imageview::colour(range.lo, range.hi, cake.intensity[binIndex(t, c)], choice,
-                                   imageview::WindowKind::Model));
+      const float v = cake.intensity[binIndex(t, c)];
+      out = pack(signedValues ? divergingColour(v, range.hi)
+                              : imageview::colour(range.lo, range.hi, v, choice,
+                                                  imageview::WindowKind::Model));
     }
   return range;
 }
@@ -309,13 +329,12 @@ std::vector<ReflectionLine> reflectionLines(const diffraction::ReflectionList& l
 }
 
 void drawReflectionLines(platform::Canvas& canvas, const std::vector<ReflectionLine>& lines,
-                         const Region& shown) {
+                         const Region& shown, platform::Rgb colour) {
   setViewScale(canvas, shown);
-  const platform::Rgb white{255, 255, 255};
   platform::LabelSpace space;
-  canvas.setForeColour(white);
+  canvas.setForeColour(colour);
   for (const ReflectionLine& line : lines) {
-    canvas.line(line.x, shown.ymin, line.x, shown.ymax, white);
+    canvas.line(line.x, shown.ymin, line.x, shown.ymax, colour);
     // The label just right of the line at the top, where it covers no other label.
     canvas.moveTo(line.x + 2 * (shown.xmax - shown.xmin) / std::max(canvas.pixelWidth(), 1),
                   shown.ymax);

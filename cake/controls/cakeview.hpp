@@ -59,11 +59,17 @@ struct PaintRange {
 };
 // Colour of the bins no pixel reaches.
 inline constexpr platform::Rgb emptyBinColour{96, 96, 96};
+// A signed value (a residual) on a scale symmetric about 0: blue below, white at 0, red
+// above, full at ±limit and beyond.
+platform::Rgb divergingColour(float value, float limit);
 // Paints the shown region of the cake over the whole canvas, each canvas pixel the colour of
 // the bin under its centre (a map of the choice, linear over the lowest..highest bin shown,
-// or logarithmic over their percentiles with logAuto), and returns the range it used.
+// or logarithmic over their percentiles with logAuto), and returns the range it used. A
+// signed cake is painted with divergingColour over ±(the larger of its range's ends in
+// size), 0 white whatever the choice.
 PaintRange paintCake(platform::RasterCanvas& canvas, const azimuthal::Cake& cake,
-                     const Region& shown, const imageview::ColourChoice& choice);
+                     const Region& shown, const imageview::ColourChoice& choice,
+                     bool signedValues = false);
 
 // The column of bins at the pointer's 2θ, against χ: the intensity along the Debye ring.
 // Bins no pixel reaches are left out.
@@ -97,8 +103,10 @@ struct ReflectionLine {
 // highest h, k, l.
 std::vector<ReflectionLine> reflectionLines(const diffraction::ReflectionList& list,
                                             const azimuthal::Cake& cake, const Region& shown);
-// Vertical lines across the shown region, labelled at the top where a label finds room.
+// Vertical lines across the shown region, labelled at the top where a label finds room:
+// white over the maps, black over a signed cake, whose 0 is white.
+inline constexpr platform::Rgb lineColour{255, 255, 255}, signedLineColour{0, 0, 0};
 void drawReflectionLines(platform::Canvas& canvas, const std::vector<ReflectionLine>& lines,
-                         const Region& shown);
+                         const Region& shown, platform::Rgb colour = lineColour);
 
 }  // namespace velmor::cake

@@ -48,7 +48,10 @@ CakeWindow::CakeWindow(const CakeLinks& links, QWidget* parent) : QWidget(parent
   cmdcake_->setToolTip(QStringLiteral("Integrate the image into 2θ × χ bins"));
   source_ = new platform::NamedComboBox(this);
   source_->setObjectName(QStringLiteral("cmbcakesource"));
-  source_->addItems({QStringLiteral("Measured"), QStringLiteral("Model")});
+  source_->addItems(
+      {QStringLiteral("Measured"), QStringLiteral("Model"), QStringLiteral("Fit residual")});
+  source_->setItemData(2, QStringLiteral("The last texture fit's measured minus model cake"),
+                       Qt::ToolTipRole);
   tthBins_ = new QSpinBox(this);
   tthBins_->setObjectName(QStringLiteral("spncaketth"));
   tthBins_->setRange(10, 10000);
@@ -136,7 +139,12 @@ CakeWindow::CakeWindow(const CakeLinks& links, QWidget* parent) : QWidget(parent
   connect(cmdsave_, &QPushButton::clicked, this, [this] { saveCakeFiles(); });
   connect(unzoom, &QPushButton::clicked, this, [this] { unzoomView(); });
   connect(zoomPrev, &QPushButton::clicked, this, [this] { zoomPrevView(); });
-  connect(source_, &QComboBox::currentIndexChanged, this, [this] { invalidate(); });
+  connect(source_, &QComboBox::currentIndexChanged, this, [this] {
+    if (source() == CakeSource::Residual)
+      showResidual();
+    else
+      invalidate();
+  });
   connect(tthBins_, &QSpinBox::valueChanged, this, [this] { invalidate(); });
   connect(chiBins_, &QSpinBox::valueChanged, this, [this] { invalidate(); });
   connect(colourMap_, &QComboBox::currentIndexChanged, this, [this] { paint(); });
@@ -172,6 +180,13 @@ CakeWindow::CakeWindow(const CakeLinks& links, QWidget* parent) : QWidget(parent
     if (source() == CakeSource::Model) invalidate();
   });
   connect(&bench, &workbench::WorkbenchSignals::reflectionsChanged, this, [this] { paint(); });
+  // A fit's end shows its residual.
+  connect(&bench, &workbench::WorkbenchSignals::fitResidualChanged, this, [this] {
+    if (source() == CakeSource::Residual)
+      showResidual();
+    else
+      source_->setCurrentIndex(2);
+  });
 }
 
 void CakeWindow::setJobs(platform::JobRunner* jobs) {
@@ -193,7 +208,14 @@ void CakeWindow::setJobs(platform::JobRunner* jobs) {
 }
 
 CakeSource CakeWindow::source() const {
-  return source_->currentIndex() == 1 ? CakeSource::Model : CakeSource::Measured;
+  switch (source_->currentIndex()) {
+    case 1:
+      return CakeSource::Model;
+    case 2:
+      return CakeSource::Residual;
+    default:
+      return CakeSource::Measured;
+  }
 }
 
 azimuthal::CakeSetup CakeWindow::setup() const {
@@ -221,7 +243,29 @@ void CakeWindow::showEvent(QShowEvent* event) {
     });
 }
 
+bool CakeWindow::showResidual() {
+  stale_ = false;
+  const std::optional<azimuthal::Cake>& residual = links_.bench.bench().fitResidual();
+  if (!residual) {
+    links_.screen.dialogs.message("There is no fit residual: run Fit to Experiment first.");
+    return false;
+  }
+  residualShown_ = true;
+  takeCake(*residual);
+  return true;
+}
+
+void CakeWindow::takeCake(azimuthal::Cake cake) {
+  const bool sameBins = cake_ && cake_->twoThetaDeg.size() == cake.twoThetaDeg.size() &&
+                        cake_->chiDeg.size() == cake.chiDeg.size();
+  cake_ = std::move(cake);
+  if (!sameBins) unzoom(view_, *cake_);
+  paint();
+}
+
 bool CakeWindow::compute() {
+  // The residual is computed already: taking it needs no job.
+  if (source() == CakeSource::Residual) return showResidual();
   if (jobs_ != nullptr && jobs_->busy()) return false;
   const Image& image = source() == CakeSource::Measured ? links_.bench.bench().measuredImage()
                                                         : links_.bench.bench().modelImage();
@@ -239,15 +283,12 @@ bool CakeWindow::compute() {
   auto work = [this, request, kept](const Progress& progress) -> platform::JobRunner::Commit {
     auto result = std::make_shared<CakeResult>(computeCake(request, kept, progress));
     return [this, result] {
-      const bool sameBins = cake_ && cake_->twoThetaDeg.size() == result->cake.twoThetaDeg.size() &&
-                            cake_->chiDeg.size() == result->cake.chiDeg.size();
       if (result->built) ++tablesBuilt_;
       kept_ = std::move(result->table);
-      cake_ = std::move(result->cake);
-      if (!sameBins) unzoom(view_, *cake_);
+      residualShown_ = false;
       links_.screen.progress.clear();
       links_.screen.progress.refresh();
-      paint();
+      takeCake(std::move(result->cake));
     };
   };
   if (jobs_ == nullptr) {
@@ -320,11 +361,14 @@ void CakeWindow::paint() {
   imageview::ColourChoice choice;
   choice.map = imageview::colourMaps[std::max(0, colourMap_->currentIndex())];
   choice.logAuto = logAuto_->isChecked();
-  paintCake(canvas, *cake_, view_.shown, choice);
+  paintCake(canvas, *cake_, view_.shown, choice, residualShown_);
+  // A signed cake has a scale of its own.
+  colourMap_->setEnabled(!residualShown_);
+  logAuto_->setEnabled(!residualShown_);
   if (lines_->isChecked())
     drawReflectionLines(
         canvas, reflectionLines(links_.bench.bench().diffraction().ref, *cake_, view_.shown),
-        view_.shown);
+        view_.shown, residualShown_ ? signedLineColour : lineColour);
   painted_.resize(canvas.pixelWidth(), canvas.pixelHeight());
   painted_.copyFrom(canvas, 0, 0);
   canvas.refresh();

@@ -1,9 +1,9 @@
 // The Cake window: the measured or modelled image integrated into 2θ × χ, with the current
 // crystal's reflections as labelled vertical lines, the χ profile of the ring under the
-// pointer beside it (a click sends it to Show Cut), zoom by rubber band and wheel, the image
-// windows' colour maps, the accurate 1D profile into Show Cut, and "Save Cake…". The cake
-// is computed as a job and computed again when the geometry, the image or its mask change;
-// a new image alone reuses the table.
+// pointer beside it (a click sends it to Show Cut), or the last texture fit's residual, zoom by
+// rubber band and wheel, the image windows' colour maps, the accurate 1D profile into Show Cut, and
+// "Save Cake…". The cake is computed as a job and computed again when the geometry, the image or
+// its mask change; a new image alone reuses the table.
 #pragma once
 
 #include <QCheckBox>
@@ -81,6 +81,10 @@ class CakeWindow : public QWidget {
   azimuthal::CakeSetup setup() const;
   // The cake is stale: computed again now while the window shows, else when it next shows.
   void invalidate();
+  // The workbench's fit residual as the cake; false, with a message, when there is none.
+  bool showResidual();
+  // A cake computed or taken in: the view kept while the bins stay, painted.
+  void takeCake(azimuthal::Cake cake);
   void overlay();
   void showReadout(float x, float y);
 
@@ -89,6 +93,7 @@ class CakeWindow : public QWidget {
   bool running_ = false;  // a job of this window runs
   bool stale_ = false;
   std::optional<azimuthal::Cake> cake_;
+  bool residualShown_ = false;  // cake_ is a fit's residual, painted on a signed scale
   KeptTable kept_;
   int tablesBuilt_ = 0;
   CakeView view_;

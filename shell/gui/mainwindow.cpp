@@ -109,7 +109,7 @@ void MainWindow::addJobs(QAbstractButton* cancel) {
   // Config and every load. The frame selector stays enabled, keeping the keyboard as its
   // arrows step through the frames; a step while a job runs is refused.
   const std::pair<QWidget*, std::vector<const char*>> conflicting[] = {
-      {polefigr_, {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd"}},
+      {polefigr_, {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd", "cmdfit", "cmdfitapply"}},
       {redresip_, {"Cmdclintn", "cmdpowdr"}},
       {config_, {"cmdapply", "cmdload", "cmdloadbin"}},
       {hybrid_, {"cmdlineintg", "cmdnolineintg", "txtdataset"}},
@@ -220,6 +220,7 @@ void MainWindow::addCrystalWindows() {
       bench_.diffraction(), bench_.texturedState(),
       {bench_.record(), bench_.settings(), *cut1d_, *model_, redresip_->picprogr()->canvas(),
        [this] { bench_.reflectionsChanged(); }});
+  polefigr_->setWorkbench(bench_);
 }
 
 void MainWindow::addCakeWindow() {
@@ -229,6 +230,9 @@ void MainWindow::addCakeWindow() {
   QMdiSubWindow* cakeSub = addChild(cake_);
   cakeSub->resize(platform::pixels(15000), platform::pixels(9000));
   cakeSub->hide();
+  // A fit's residual shows in the Cake window.
+  connect(benchSignals_.get(), &workbench::WorkbenchSignals::fitResidualChanged, this,
+          [cakeSub] { cakeSub->show(); });
   connect(cut1d_, &profile::Cut1dWindow::saveRequested, this, [this] {
     const platform::DialogTitle asking(dialogs_, "Show Cut");
     cake::saveShownProfile(cut1d_->arrays(), cake_->accurateProfile(), dialogs_);

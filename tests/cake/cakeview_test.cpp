@@ -140,6 +140,38 @@ TEST(CakePainting, ColoursOverTheShownBinsOnly) {
   EXPECT_LT(range.hi, 1e9f);
 }
 
+// A residual: 0 white whatever the map, negative blue and positive red, symmetric about 0
+// over the larger size, so that equal sizes of either sign look equally strong.
+TEST(CakePainting, SignedValuesOnADivergingScale) {
+  const struct {
+    float value, limit;
+    platform::Rgb colour;
+  } colours[] = {
+      {0, 5, {255, 255, 255}}, {5, 5, {178, 24, 43}},       {-5, 5, {33, 102, 172}},
+      {50, 5, {178, 24, 43}},  {-2.5f, 5, {144, 179, 214}}, {2.5f, 5, {217, 140, 149}},
+      {3, 0, {255, 255, 255}}, {NAN, 5, {255, 255, 255}},
+  };
+  for (const auto& c : colours)
+    EXPECT_EQ(divergingColour(c.value, c.limit), c.colour) << c.value << " of " << c.limit;
+
+  azimuthal::Cake cake = smallCake();
+  for (std::size_t k = 0; k < cake.intensity.size(); ++k) cake.intensity[k] = 0;
+  cake.intensity[0] = -4;  // bin (0, 0)
+  cake.intensity[9] = 2;   // bin (9, 0)
+  platform::ScriptedCanvas canvas(100, 360);
+  imageview::ColourChoice choice;
+  choice.map = imageview::ColourMap::Viridis;
+  choice.logAuto = true;
+  const PaintRange range = paintCake(canvas, cake, wholeCake(cake), choice, true);
+  EXPECT_EQ(range.hi, -range.lo);
+  EXPECT_GT(range.hi, 0.0f);
+  const auto at = [&](int t, int c) { return canvas.pixel(10 * t + 5, 360 - (10 * c + 5)); };
+  EXPECT_EQ(at(0, 0), divergingColour(-4, range.hi));
+  EXPECT_EQ(at(9, 0), divergingColour(2, range.hi));
+  EXPECT_EQ(at(4, 20), (platform::Rgb{255, 255, 255}));
+  EXPECT_EQ(at(3, 5), emptyBinColour);
+}
+
 TEST(ChiProfile, ColumnUnderThePointer) {
   const azimuthal::Cake cake = smallCake();
   const std::optional<ChiProfile> profile = chiProfileAt(cake, 3.7);

@@ -76,6 +76,42 @@ class CakeWindowTest : public QObject {
     QCOMPARE(cake->cake()->twoThetaDeg.size(), std::size_t(200));
   }
 
+  // A fit's residual opens the window on "Fit residual": 0 white, negative blue, positive
+  // red; asked for before any fit, it is refused with a message.
+  void fitResidualShownOnASignedScale() {
+    flows::Workbench wb;
+    CakeWindow* cake = wb.window.cakeWindow();
+    auto* source = control<QComboBox>(cake, "cmbcakesource");
+    QCOMPARE(source->itemText(2), QStringLiteral("Fit residual"));
+    {
+      flows::Answers answers;
+      answers.then(QMessageBox::Ok);
+      source->setCurrentIndex(2);
+      QVERIFY(QTest::qWaitFor([&] { return !answers.asked().isEmpty(); }));
+      QVERIFY(answers.asked().first().contains(QStringLiteral("no fit residual")));
+      QVERIFY(!cake->cake());
+      source->setCurrentIndex(0);
+    }
+
+    velmor::azimuthal::Cake residual;
+    for (int t = 0; t < 40; ++t) residual.twoThetaDeg.push_back(20 + 0.1 * t);
+    for (int c = 0; c < 36; ++c) residual.chiDeg.push_back(-175 + 10.0 * c);
+    for (int c = 0; c < 36; ++c)
+      for (int t = 0; t < 40; ++t) {
+        residual.intensity.push_back(t < 10 ? -50.0f : t >= 30 ? 50.0f : 0.0f);
+        residual.count.push_back(1);
+      }
+    wb.window.bench().setFitResidual(residual);
+    QVERIFY(wb.window.child("cake")->isVisible());
+    QCOMPARE(source->currentIndex(), 2);
+    QVERIFY(cake->cake().has_value());
+    QCOMPARE(cake->cake()->intensity, residual.intensity);
+    const std::set<QRgb> shown = flows::colours(cake->picture());
+    QVERIFY(shown.count(0xffffff) == 1);
+    QVERIFY(shown.count(0xb2182b) == 1);  // red, +50
+    QVERIFY(shown.count(0x2166ac) == 1);  // blue, −50
+  }
+
   void cancelledLeavesNoCake() {
     flows::Workbench wb;
     wb.loadImage(flows::writeSample(wb.folder));

@@ -386,7 +386,7 @@ class MainWindowTest : public QObject {
       const char* name;
       int width, height;  // the size the window takes at start-up, twips
     } windows[] = {{"Hibrid", 4000, 4000},    {"model", 4000, 4000},    {"cut1d", 7000, 4000},
-                   {"uncell", 6500, 4700},    {"redresip", 8700, 8400}, {"polefigr", 10795, 6535},
+                   {"uncell", 6500, 4700},    {"redresip", 8700, 8400}, {"polefigr", 10795, 8935},
                    {"configwin", 11730, 4605}};
     QList<QMdiSubWindow*> open;
     for (const auto& w : windows) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 #include "common/error.hpp"
 #include "platform/scripted/scripted.hpp"
 #include "texture/controls/polefigurecontrols.hpp"
+#include "texture/stereoprojection.hpp"
 
 namespace velmor::texture {
 namespace {
@@ -251,6 +253,71 @@ TEST(PoleFigureControls, CalcpolHandsEveryBinOfEveryReflection) {
   f.pf.model.polhkl(0, 0, 0, 1);
   EXPECT_THROW(f.pf.calcpol(r), Error);
   EXPECT_THROW(f.pf.model.polhkl(1, 0, 0, 2), Error);
+}
+
+// A fitted pole set replaces the poles added so far, at the resolution of the field, as
+// "Restart IPF" then "Pref Pole" for each would; a refused one changes nothing.
+TEST(PoleFigureControls, SetPolesRebuildsTheFigureFromTheFittedPoles) {
+  Fixture f;
+  f.cubic();
+  f.pf.fields.txtw = "5";
+  ASSERT_TRUE(f.pf.addpole());  // (1 1 1), the start
+  f.pf.fields.txtresl = "90";
+  const std::vector<PreferredPole> fitted = {{1.1f, 0.95f, 1, 2.5f, 1}, {0, 0, 1, 6, 0.4f}};
+  ASSERT_TRUE(f.pf.setPoles(fitted, "12.5"));
+  EXPECT_TRUE(f.dialogs.shown.empty());
+  EXPECT_EQ(f.pf.fields.txtfigrot, "12.5");
+  ASSERT_EQ(f.pf.model.poles.size(), 2u);
+  EXPECT_EQ(f.pf.model.poles[0].h, 1.1f);
+  EXPECT_EQ(f.pf.model.poles[1].width, 6.0f);
+
+  Fixture byHand;
+  byHand.cubic();
+  byHand.pf.model.resetGrid(90);
+  for (const PreferredPole& pole : fitted) byHand.pf.model.addPreferredPole(pole, 90);
+  EXPECT_EQ(f.pf.model.grid.nbin, 45);
+  EXPECT_EQ(f.pf.model.grid.ipfgrid, byHand.pf.model.grid.ipfgrid);
+  EXPECT_EQ(f.pf.model.eq.size(), byHand.pf.model.eq.size());
+
+  // A pole with no plane: message, and grid, poles and rotation as they were.
+  const auto grid = f.pf.model.grid.ipfgrid;
+  EXPECT_FALSE(f.pf.setPoles({{1, 0, 0, 3, 1}, {0, 0, 0, 3, 1}}, "40"));
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_NE(f.dialogs.shown[0].text.find("no plane"), std::string::npos);
+  EXPECT_EQ(f.pf.model.grid.ipfgrid, grid);
+  EXPECT_EQ(f.pf.model.poles.size(), 2u);
+  EXPECT_EQ(f.pf.fields.txtfigrot, "12.5");
+
+  Fixture none;
+  EXPECT_FALSE(none.pf.setPoles(fitted, "0"));
+  EXPECT_EQ(none.dialogs.messages(), std::vector<std::string>{"No Cell"});
+}
+
+// The directions "Pref Pole" paints are those marked for a fitted pole: (1 1 1) of a cube
+// has eight, four of them in the upper half, each marked by a ring where the map puts it.
+TEST(PoleFigureControls, FittedPoleMarksSitOnItsUpperDirections) {
+  Fixture f;
+  f.cubic();
+  const PreferredPole pole{1, 1, 1, 3, 1};
+  const std::vector<Vec3> directions = f.pf.model.poleDirections(pole);
+  ASSERT_EQ(directions.size(), 8u);
+  for (const Vec3& v : directions) {
+    EXPECT_NEAR(std::abs(v.x), 1 / std::sqrt(3.0), 1e-6);
+    EXPECT_NEAR(std::abs(v.z), 1 / std::sqrt(3.0), 1e-6);
+  }
+  platform::ScriptedCanvas picPole(200, 200);
+  drawPoleCircle(picPole);
+  picPole.forget();
+  markDirections(directions, picPole);
+  const auto rings = picPole.callsOf("circle");
+  ASSERT_EQ(rings.size(), 4u);
+  for (const auto& ring : rings) {
+    EXPECT_EQ(ring.colour, fittedPoleColour);
+    // Polar angle 54.7°: stereographic radius 2 tan(θ / 2).
+    EXPECT_NEAR(std::hypot(ring.values[0], ring.values[1]),
+                2 * std::tan(std::acos(1 / std::sqrt(3.0)) / 2), 1e-5);
+  }
+  EXPECT_THROW(PoleFigure().poleDirections(pole), Error);
 }
 
 }  // namespace

@@ -256,5 +256,22 @@ TEST(Workbench, ReflectionsStayInPlaceAndEachNewListIsAnnounced) {
   EXPECT_EQ(r.seen, (std::vector{Change::Reflections, Change::Instrument}));
 }
 
+// The fit's residual is kept as given and announced; none before the first fit.
+TEST(Workbench, KeepsTheLastFitResidual) {
+  Workbench bench("/data");
+  Recorder r;
+  bench.observe(r.observer());
+  EXPECT_FALSE(bench.fitResidual());
+  azimuthal::Cake cake;
+  cake.twoThetaDeg = {10, 11};
+  cake.chiDeg = {0};
+  cake.intensity = {-1.5f, 2};
+  cake.count = {1, 1};
+  bench.setFitResidual(cake);
+  ASSERT_TRUE(bench.fitResidual());
+  EXPECT_EQ(bench.fitResidual()->intensity, cake.intensity);
+  EXPECT_EQ(r.seen, std::vector{Change::FitResidual});
+}
+
 }  // namespace
 }  // namespace velmor::workbench

@@ -17,6 +17,7 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   QSignalSpy modelled(adapter.get(), &WorkbenchSignals::modelImageChanged);
   QSignalSpy crystal(adapter.get(), &WorkbenchSignals::crystalChanged);
   QSignalSpy reflections(adapter.get(), &WorkbenchSignals::reflectionsChanged);
+  QSignalSpy residual(adapter.get(), &WorkbenchSignals::fitResidualChanged);
 
   bench.setBeamCentre(3, 4);
   bench.poleDensityChanged();
@@ -37,6 +38,10 @@ TEST(WorkbenchSignals, EachChangeIsOneSignalAndAGoneAdapterIsForgotten) {
   bench.reflectionsChanged();
   EXPECT_EQ(reflections.count(), 1);
   EXPECT_EQ(crystal.count(), 1);
+  EXPECT_EQ(residual.count(), 0);
+  bench.setFitResidual({});
+  EXPECT_EQ(residual.count(), 1);
+  EXPECT_EQ(reflections.count(), 1);
 
   // Once the adapter is gone, changes must not reach it.
   adapter.reset();

@@ -94,6 +94,25 @@ bool PoleFigureControls::addpole() {
   return true;
 }
 
+bool PoleFigureControls::setPoles(const std::vector<PreferredPole>& poles,
+                                  const std::string& rotation) {
+  if (!model.hasCrystal()) return refuse("No Cell");
+  try {
+    // Built aside, so that a refused pole leaves the figure as it was.
+    const float resolution = float(numericValue(fields.txtresl));
+    PoleFigure next = model;
+    next.resetGrid(resolution, stripProgress(pictask_));
+    for (const PreferredPole& pole : poles)
+      next.addPreferredPole(pole, resolution, stripProgress(pictask_));
+    model = std::move(next);
+  } catch (const Error& e) {
+    return refuse(e.what());
+  }
+  fields.txtfigrot = rotation;
+  pictask_.clear();
+  return true;
+}
+
 bool PoleFigureControls::polprof() {
   try {
     model.selectedProfile(strictIndex(fields.txthpl), strictIndex(fields.txtkpl),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "crystal/handoff.hpp"
 #include "experiment/experiment.hpp"
@@ -51,6 +52,10 @@ class PoleFigureControls : public crystal::CellVectorReceiver {
   // "Pref Pole": the preferred pole (txth, txtk, txtl, txtw, txtrcero). False, with a
   // message and the grid unchanged, when refused.
   bool addpole();
+  // A fitted pole set put in place: "Restart IPF" at the resolution of txtresl, "Pref Pole"
+  // for each pole, and "Rotation" set to rotation. False, with a message and grid, poles and
+  // fields unchanged, when refused.
+  bool setPoles(const std::vector<PreferredPole>& poles, const std::string& rotation);
   // "Selected PF": the profile of (txthpl, txtkpl, txtlpl). False, with a message and the
   // grid unchanged, when refused.
   bool polprof();

@@ -1,7 +1,9 @@
 #include "texture/gui/polefigurewindow.hpp"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -63,6 +65,9 @@ constexpr int arrows[][4] = {
     {7920, 240, 7800, 360},   {7680, 240, 7800, 360},
 };
 
+// The fit's panel below the figures: its top and the height it adds to the window.
+constexpr int fitTop = 6120, fitHeight = 2400;
+
 }  // namespace
 
 QPoint PoleFigureWindow::openingPosition() {
@@ -70,11 +75,11 @@ QPoint PoleFigureWindow::openingPosition() {
 }
 
 QSize PoleFigureWindow::openingSize() {
-  return {pixels(10830), pixels(6450)};
+  return {pixels(10830), pixels(6450 + fitHeight)};
 }
 
 QSize PoleFigureWindow::normalSize() {
-  return {pixels(10795), pixels(6535)};
+  return {pixels(10795), pixels(6535 + fitHeight)};
 }
 
 PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
@@ -141,6 +146,8 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
   connect(picppol_, &platform::CanvasWidget::pointerMoved, this, [this](double x, double, int) {
     txtangl_->setText(QString::fromStdString(profileAngle(x, plottedBins_)));
   });
+  addFitControls();
+
   controls_.onReflection = [this] { showFields(); };
   controls_.onProfile = [this] { plotProfile(controls_.model.grid); };
 
@@ -168,6 +175,71 @@ QPushButton* PoleFigureWindow::addButton(const char* name, const char* caption, 
   button->setGeometry(twipsRect(left, top, width, height));
   fitCaption(button, button->text(), pixels(150));
   return button;
+}
+
+void PoleFigureWindow::addFitControls() {
+  cmdfit_ = addButton("cmdfit", "Fit to Experiment", 120, fitTop, 1695, 375);
+  cmdfit_->setToolTip(QStringLiteral(
+      "Fit the preferred poles and the rotation to the Hybrid window's image; the pole set "
+      "changes only with Apply"));
+  cmdfit_->setEnabled(false);
+  connect(cmdfit_, &QPushButton::clicked, this, &PoleFigureWindow::fitToExperiment);
+  cmdfitapply_ = addButton("cmdfitapply", "Apply", 1920, fitTop, 1080, 375);
+  cmdfitapply_->setToolTip(
+      QStringLiteral("Put the fitted poles and rotation in place and run All PF and XRD"));
+  cmdfitapply_->setEnabled(false);
+  connect(cmdfitapply_, &QPushButton::clicked, this, &PoleFigureWindow::applyFit);
+
+  const auto option = [this](const char* name, const char* caption, bool& flag, int left, int top,
+                             const char* tip) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption), this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(twipsRect(left, top, 2100, 285));
+    box->setChecked(flag);
+    box->setToolTip(QString::fromUtf8(tip));
+    fitCaption(box, box->text(), pixels(300));
+    connect(box, &QCheckBox::toggled, this, [&flag](bool on) { flag = on; });
+    fitOptions_.push_back(box);
+  };
+  textured::FitFields& f = fitFields_;
+  option("chkfitdirection", "Free directions", f.freeDirection, 120, fitTop + 480,
+         "The poles' directions may leave (h k l), within the cone");
+  auto* cone = new QLineEdit(QString::fromStdString(f.cone), this);
+  cone->setObjectName(QStringLiteral("txtfitcone"));
+  cone->setGeometry(twipsRect(3360, fitTop + 480, 600, 285));
+  connect(cone, &QLineEdit::textChanged, this,
+          [this](const QString& now) { fitFields_.cone = now.toStdString(); });
+  const QString coneCaption = QStringLiteral("Cone (") + QChar(0xB0) + QStringLiteral(")");
+  addCaption(this, "lblfitcone", coneCaption, 2280, fitTop + 480, 1020)->setBuddy(cone);
+  cone->setAccessibleName(coneCaption);
+  fitOptions_.push_back(cone);
+  option("chkfitrotation", "Free rotation", f.freeRotation, 120, fitTop + 840,
+         "The figure's rotation is fitted from the Rotation field");
+  option("chkfitbackground", "Linear background", f.linearBackground, 2280, fitTop + 840,
+         "Each reflection's window has a background sloping in 2θ; unchecked, a constant");
+  option("chkfitrobust", "Robust", f.robust, 120, fitTop + 1200,
+         "Spotty rings and stray pixels pull the fit less (Cauchy loss)");
+  option("chkfitsolidangle", "Solid angle", f.solidAngle, 2280, fitTop + 1200,
+         "The image holds a flat detector's counts: the model is taken times each pixel's "
+         "solid angle");
+
+  tblfit_ = new QTableWidget(0, 3, this);
+  tblfit_->setObjectName(QStringLiteral("tblfit"));
+  tblfit_->setHorizontalHeaderLabels(
+      {QStringLiteral("Parameter"), QStringLiteral("Value"), QStringLiteral("Deviation")});
+  tblfit_->verticalHeader()->hide();
+  tblfit_->verticalHeader()->setDefaultSectionSize(tblfit_->fontMetrics().height() + 4);
+  tblfit_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tblfit_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblfit_->setGeometry(twipsRect(5040, fitTop, 5535, fitHeight - 120));
+  // The corner button Qt adds (select all) is named like every other control.
+  for (auto* corner : tblfit_->findChildren<QAbstractButton*>()) {
+    corner->setObjectName(QStringLiteral("tblfitcorner"));
+    corner->setAccessibleName(QStringLiteral("Select all"));
+  }
+  addCaption(this, "lblfit", QStringLiteral("Fit results"), 3840, fitTop + 60, 1080)
+      ->setBuddy(tblfit_);
+  tblfit_->setAccessibleName(QStringLiteral("Fit results"));
 }
 
 platform::CanvasWidget* PoleFigureWindow::addArea(const char* name, int left, int top, int width,
@@ -215,6 +287,12 @@ void PoleFigureWindow::setTexturedModel(diffraction::Redresip& redresip,
   textured_ = &textured;
   links_.emplace(links);
   cmdxrd_->setEnabled(true);
+  cmdfit_->setEnabled(bench_ != nullptr);
+}
+
+void PoleFigureWindow::setWorkbench(workbench::Workbench& bench) {
+  bench_ = &bench;
+  cmdfit_->setEnabled(links_.has_value());
 }
 
 void PoleFigureWindow::restartIpf() {
@@ -238,7 +316,10 @@ void PoleFigureWindow::setJobs(platform::JobRunner* jobs) {
   jobs_ = jobs;
   // The runner serves every window; only the job this window started is answered here.
   connect(jobs, &platform::JobRunner::failed, this, [this](const QString& message) {
-    if (running_) screen_.dialogs.message(message.toStdString());
+    if (!running_) return;
+    screen_.progress.clear();
+    screen_.progress.refresh();
+    screen_.dialogs.message(message.toStdString());
   });
   connect(jobs, &platform::JobRunner::finished, this, [this] {
     if (shownBefore_) restoreShown();
@@ -321,6 +402,87 @@ void PoleFigureWindow::runTexturedModel() {
           const ProgressStep& step) { strip->show(step); });
   if (!started) shownBefore_.reset();
   running_ = started;
+}
+
+void PoleFigureWindow::fitToExperiment() {
+  if (!links_ || bench_ == nullptr || (jobs_ != nullptr && jobs_->busy())) return;
+  auto job = textured::fitJob(*bench_, *redresip_, controls_, links_->rec.symdir, fitFields_,
+                              screen_.dialogs);
+  if (!job) return;
+  auto shared = std::make_shared<const textured::FitJob>(std::move(*job));
+  auto work = [this, shared](const Progress& progress) -> platform::JobRunner::Commit {
+    auto result = std::make_shared<texturefit::FitResult>(textured::runFitJob(*shared, progress));
+    return [this, result] {
+      screen_.progress.clear();
+      screen_.progress.refresh();
+      keepFit(std::move(*result));
+    };
+  };
+  if (jobs_ == nullptr) {
+    try {
+      platform::StripProgress strip(screen_.status, screen_.progress);
+      work(strip.progress())();
+    } catch (const Error& e) {
+      screen_.progress.clear();
+      screen_.progress.refresh();
+      screen_.dialogs.message(e.what());
+    }
+    return;
+  }
+  std::vector<QWidget*> conflicting = fitOptions_;
+  for (const char* name : {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd", "cmdfit", "cmdfitapply"})
+    conflicting.push_back(findChild<QPushButton*>(QString::fromLatin1(name)));
+  running_ = jobs_->start(
+      std::move(work), conflicting,
+      [strip = std::make_shared<platform::StripProgress>(screen_.status, screen_.progress)](
+          const ProgressStep& step) { strip->show(step); });
+}
+
+void PoleFigureWindow::keepFit(texturefit::FitResult result) {
+  fit_ = std::move(result);
+  const std::vector<textured::FitRow> rows = textured::fitRows(*fit_);
+  tblfit_->setRowCount(int(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::string* texts[] = {&rows[r].name, &rows[r].value, &rows[r].deviation};
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(*texts[c]));
+      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      tblfit_->setItem(int(r), c, item);
+    }
+  }
+  tblfit_->resizeColumnToContents(1);
+  tblfit_->resizeColumnToContents(2);
+  cmdfitapply_->setEnabled(true);
+  markFittedPoles();
+  bench_->setFitResidual(fit_->residual);
+}
+
+void PoleFigureWindow::markFittedPoles() {
+  if (!fit_) return;
+  std::vector<Vec3> directions;
+  try {
+    for (const PreferredPole& pole : textured::fittedPoles(*fit_)) {
+      const std::vector<Vec3> more = controls_.model.poleDirections(pole);
+      directions.insert(directions.end(), more.begin(), more.end());
+    }
+  } catch (const Error&) {
+    return;  // a crystal taken in since has no such pole: nothing to mark
+  }
+  markDirections(directions, picPole_->canvas());
+  picPole_->canvas().refresh();
+}
+
+void PoleFigureWindow::applyFit() {
+  if (jobs_ != nullptr && jobs_->busy()) return;
+  if (!fit_) {
+    screen_.dialogs.message("There is no fit to apply: run Fit to Experiment first.");
+    return;
+  }
+  if (!controls_.setPoles(textured::fittedPoles(*fit_), textured::rotationText(*fit_))) return;
+  showFields();
+  showIpf();
+  markFittedPoles();
+  allPfAndXrd();
 }
 
 std::size_t PoleFigureWindow::pixelCount() const {

@@ -5,8 +5,10 @@
 // and shows what it drew.
 #pragma once
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -18,7 +20,9 @@
 #include "platform/qt/jobrunner.hpp"
 #include "platform/screen.hpp"
 #include "texture/controls/polefigurecontrols.hpp"
+#include "textured/controls/fitcontrols.hpp"
 #include "textured/controls/textrpol.hpp"
+#include "workbench/workbench.hpp"
 
 namespace velmor::texture {
 
@@ -40,6 +44,11 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   void setTexturedModel(diffraction::Redresip& redresip, textured::TexturedState& textured,
                         const diffraction::RedresipLinks& links);
 
+  // The workbench whose measured image, mask and geometry "Fit to Experiment" fits, and
+  // which keeps the fit's residual; the button stays disabled until it and the textured
+  // model are given.
+  void setWorkbench(workbench::Workbench& bench);
+
   // The workbench's runner of long work: "All PF and XRD" then runs on its worker while
   // the window stays live. Without one it runs at once on the UI thread.
   void setJobs(platform::JobRunner* jobs);
@@ -55,6 +64,13 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   void prefPole();
   void selectedPf();
   void allPfAndXrd();
+  // "Fit to Experiment": the fit as a job; at its end the table, the fitted poles marked on
+  // PicPole and the residual handed to the workbench. The pole set stays as it was.
+  void fitToExperiment();
+  // "Apply": the fitted poles and rotation put in place, then "All PF and XRD".
+  void applyFit();
+  // The last fit's result, none before one ended.
+  const std::optional<texturefit::FitResult>& fit() const { return fit_; }
 
   // The sub-window's place and size when it opens, and the outer size it keeps in normal
   // state.
@@ -77,6 +93,11 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   void showIpf();
   void plotProfile(const DensityGrid& grid);
   void runTexturedModel();
+  void addFitControls();
+  // The fit's result kept and shown.
+  void keepFit(texturefit::FitResult result);
+  // The last fit's poles marked on PicPole, over the inverse pole figure.
+  void markFittedPoles();
   // What a job's live display changed, put back when the job ends without its results.
   void restoreShown();
   std::size_t pixelCount() const;  // of Picppol
@@ -92,6 +113,13 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   std::vector<std::pair<QLineEdit*, std::string*>> fields_;
   QLineEdit* txtangl_ = nullptr;
   QPushButton* cmdxrd_ = nullptr;
+  QPushButton* cmdfit_ = nullptr;
+  QPushButton* cmdfitapply_ = nullptr;
+  std::vector<QWidget*> fitOptions_;  // the option controls, disabled while a fit runs
+  QTableWidget* tblfit_ = nullptr;
+  textured::FitFields fitFields_;
+  std::optional<texturefit::FitResult> fit_;
+  workbench::Workbench* bench_ = nullptr;
   int plottedBins_ = 0;  // bins of the profile on Picppol, for the pointer readout
 
   diffraction::Redresip* redresip_ = nullptr;

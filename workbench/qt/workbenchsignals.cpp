@@ -26,6 +26,9 @@ WorkbenchSignals::WorkbenchSignals(Workbench& bench, QObject* parent)
           case Change::Reflections:
             emit reflectionsChanged();
             break;
+          case Change::FitResidual:
+            emit fitResidualChanged();
+            break;
         }
       })) {}
 

@@ -26,6 +26,7 @@ class WorkbenchSignals : public QObject {
   void modelImageChanged();
   void crystalChanged();
   void reflectionsChanged();
+  void fitResidualChanged();
 
  private:
   Workbench& bench_;
