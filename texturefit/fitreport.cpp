@@ -15,7 +15,7 @@ using Eigen::MatrixXd;
 
 constexpr double minimumWidthDeg = 0.1, maximumWidthDeg = 90;
 // A direction this close to the edge of its cone has run into it.
-constexpr double coneEdge = 0.98;
+constexpr double coneEdge = 0.9;
 
 double degreesOf(double radians) {
   return radians * 180 / pi;
@@ -29,12 +29,16 @@ std::string poleName(const texture::PreferredPole& pole) {
 
 }  // namespace
 
+bool atConeEdge(const PoleState& pole, const PoleStart& start) {
+  return start.freeDirection && std::hypot(pole.tU, pole.tV) > coneEdge * start.coneDeg * pi / 180;
+}
+
 void checkBounds(const ModelParameters& terms, const FitOptions& options) {
   for (std::size_t p = 0; p < terms.poles.size(); ++p) {
     const PoleState& s = terms.poles[p];
     const PoleStart& start = options.poles[p];
     const std::string name = "pole " + std::to_string(p + 1) + " " + poleName(start.pole);
-    if (start.freeDirection && std::hypot(s.tU, s.tV) > coneEdge * start.coneDeg * pi / 180)
+    if (atConeEdge(s, start))
       throw Error("The fit ran into a bound: the direction of " + name +
                   " reached the edge of its " + significantText(start.coneDeg, 4) +
                   "° cone; start it nearer or widen the cone");

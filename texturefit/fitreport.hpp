@@ -7,6 +7,9 @@
 
 namespace velmor::texturefit {
 
+// Whether a free pole's direction has run to the edge of its cone.
+bool atConeEdge(const PoleState& pole, const PoleStart& start);
+
 // Throws Error when a free direction ran to the edge of its cone, a width beyond 0.1°–90°,
 // or the scale to 0 or below.
 void checkBounds(const ModelParameters& terms, const FitOptions& options);

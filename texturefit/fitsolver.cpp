@@ -67,7 +67,7 @@ SolverResult levenbergMarquardt(const LeastSquaresProblem& problem, Eigen::Vecto
     // residuals no longer correlate with any derivative; under heavy damping it may only be
     // a short step.
     if (before - after <= std::max(tolerance * before, absoluteTolerance) &&
-        (damping <= 1e-2 || largestCorrelation(result.last) < 1e-3)) {
+        (damping <= 1 || largestCorrelation(result.last) < 1e-2)) {
       result.converged = true;
       break;
     }

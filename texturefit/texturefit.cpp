@@ -114,8 +114,9 @@ struct Searcher {
     FitOptions placedOptions = from.options;
     std::vector<bool> onMirror = from.onMirror, onAxis = from.onAxis;
     for (std::size_t p = 0; p < terms.poles.size(); ++p) {
-      if (!from.options.poles[p].freeDirection) continue;
+      // A pole held at the edge of its cone stays there, for the bound to be told.
       const PoleState& pole = terms.poles[p];
+      if (!from.options.poles[p].freeDirection || atConeEdge(pole, from.options.poles[p])) continue;
       const auto axis = profiles.nearestAxis(profiles.direction(p, pole.tU, pole.tV), reach);
       if (!axis) continue;
       onAxis[p] = true;

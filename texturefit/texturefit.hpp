@@ -39,7 +39,7 @@ struct FitOptions {
   bool solidAngle = true;        // the image holds a flat detector's counts (cake corrected)
   int twoThetaBins = 0;          // 0: four to the narrowest peak's width, no finer than a pixel
   int chiBins = 180;
-  int maxIterations = 100;  // per start
+  int maxIterations = 100;  // of every run of the search together
   double windowFwhm = 3;    // a reflection's window reaches this many full widths each side
 };
 
@@ -91,7 +91,7 @@ struct FitResult {
   double cost = 0;       // half the sum of the squared weighted residuals, robust loss applied
   double startCost = 0;  // the same at the start
   double reducedChiSquare = 0;  // Σ (r/σ)² / (bins − free parameters), without the loss
-  int iterations = 0;           // of the start that won
+  int iterations = 0;           // of every run of the search together
   int starts = 1;               // starts tried
   bool converged = false;
   std::size_t bins = 0;  // cake bins fitted
