@@ -18,6 +18,7 @@
 #include "geometry/conventions.hpp"
 #include "geometry/ponifile.hpp"
 #include "tests/azimuthal/rings.hpp"
+#include "tests/batch/runvelmor.hpp"
 #include "tests/detector/detectorwriters.hpp"
 
 namespace velmor::batch {
@@ -31,16 +32,8 @@ const std::string dataFolder = (source / "data").string();
 // 120 x 120 pixels of 1 mm, 100 mm away, beam centre (60.5, 60.5).
 const std::string config = (source / "tests/batch/fixtures/small.cfg").string();
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result velmor(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = run(args, out, err, dataFolder);
-  return {status, out.str(), err.str()};
-}
+using testing::Result;
+using testing::velmor;
 
 // 200 x 160 pixels of 100 µm, 5 cm away, tilted by about 4°.
 geometry::DetectorGeometry tilted() {

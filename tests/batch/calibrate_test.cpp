@@ -10,6 +10,7 @@
 #include "calibration/calibrant.hpp"
 #include "geometry/conventions.hpp"
 #include "geometry/ponifile.hpp"
+#include "tests/batch/runvelmor.hpp"
 #include "tests/calibration/ringimage.hpp"
 #include "tests/detector/detectorwriters.hpp"
 
@@ -22,16 +23,8 @@ namespace dt = detector::testing;
 const fs::path source = VELMOR_SOURCE_DIR;
 const std::string dataFolder = (source / "data").string();
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result velmor(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = run(args, out, err, dataFolder);
-  return {status, out.str(), err.str()};
-}
+using testing::Result;
+using testing::velmor;
 
 // Platinum's rings, σ 0.12° (a pixel and more), on a 500 x 500 detector of 172 µm pixels
 // tilted by 8°, as float EDF.

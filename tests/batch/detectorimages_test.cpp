@@ -14,6 +14,7 @@
 #include "common/textfile.hpp"
 #include "experiment/configfile.hpp"
 #include "imageview/integration.hpp"
+#include "tests/batch/runvelmor.hpp"
 #include "tests/detector/detectorwriters.hpp"
 #include "tests/detector/hdf5writer.hpp"
 
@@ -29,16 +30,8 @@ const std::string dataFolder = (source / "data").string();
 const std::string config = (source / "tests/batch/fixtures/small.cfg").string();
 constexpr int columns = 24, rows = 18;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result velmor(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = run(args, out, err, dataFolder);
-  return {status, out.str(), err.str()};
-}
+using testing::Result;
+using testing::velmor;
 
 // Frame `frame`'s pixels, first stored row first; a gap of -1 along row 5 and a dead pixel.
 std::vector<double> frameValues(int frame = 0) {

@@ -16,6 +16,7 @@
 #include "detector/tifffile.hpp"
 #include "geometry/conventions.hpp"
 #include "geometry/ponifile.hpp"
+#include "tests/batch/runvelmor.hpp"
 #include "tests/detector/detectorwriters.hpp"
 #include "tests/support/pythonjson.hpp"
 #include "texturefit/texturefit.hpp"
@@ -30,16 +31,8 @@ const fs::path source = VELMOR_SOURCE_DIR;
 const std::string dataFolder = (source / "data").string();
 const std::string cell = (source / "tests/batch/fixtures/platinum.cel").string();
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result velmor(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = run(args, out, err, dataFolder);
-  return {status, out.str(), err.str()};
-}
+using testing::Result;
+using testing::velmor;
 
 // 400 x 400 pixels of 172 µm, 100 mm away, tilted by 5°, at 0.5 Å: platinum's 111, 200 and
 // 220 rings on the detector.
