@@ -29,7 +29,7 @@ constexpr int screeningIterations = 6;
 // The relative change of the cost at which a fit has converged.
 constexpr double fitTolerance = 1e-6;
 // How near a rotation axis a free pole's direction must come to be placed on it.
-constexpr double axisReachDeg = 3;
+constexpr double axisReachDeg = 6;
 // Iterations between looks for poles near an axis, and how often to try placing them.
 constexpr int chunkIterations = 10;
 constexpr int maxPlacements = 6;
