@@ -35,8 +35,8 @@ double densityAt(const double* profile, int nbin, double psi, double* slope) {
 }
 
 CakeModel::CakeModel(const azimuthal::Cake& cake, std::vector<ModelReflection> reflections,
-                     const PoleProfiles& profiles, double windowFwhm)
-    : profiles_(&profiles), reflections_(std::move(reflections)) {
+                     const PoleProfiles& profiles, double windowFwhm, double pixelDeg)
+    : profiles_(&profiles), reflections_(std::move(reflections)), pixelDeg_(pixelDeg) {
   for (const ModelReflection& r : reflections_)
     cosTheta_.push_back(std::cos(r.twoThetaDeg / 2 * pi / 180));
   twoThetaDeg_ = cake.twoThetaDeg;
@@ -149,19 +149,28 @@ void CakeModel::evaluate(const ModelParameters& parameters, BinModel& out, bool 
   std::vector<std::ptrdiff_t> local(nt, -1);
   for (std::size_t i = 0; i < fittedT_.size(); ++i) local[fittedT_[i]] = std::ptrdiff_t(i);
   std::vector<double> peak(fittedT_.size() * numr, 0.0), dPeak(peak.size(), 0.0);
-  for (std::size_t i = 0; i < fittedT_.size(); ++i)
+  // Each point of the bin also spread over a pixel's width in 2θ there (d2θ/dr = cos² 2θ /
+  // distance for a detector facing the beam), as the cake spreads each pixel over the bins
+  // it covers: peaks as narrow as a pixel would be read too sharp otherwise.
+  for (std::size_t i = 0; i < fittedT_.size(); ++i) {
+    const double centre = twoThetaDeg_[fittedT_[i]];
+    const double cos2 = std::cos(centre * pi / 180);
+    const double pixel = pixelDeg_ * cos2 * cos2;
     for (std::size_t n = 0; n < numr; ++n)
-      for (int s = 0; s < samples; ++s) {
-        const double tth = twoThetaDeg_[fittedT_[i]] + sampleOffset(s) * twoThetaStep_;
+      for (int s = 0; s < samples * samples; ++s) {
+        const double tth =
+            centre + sampleOffset(s % samples) * twoThetaStep_ + sampleOffset(s / samples) * pixel;
         const ModelReflection& r = reflections_[n];
         const double w2 = r.width2 * factor2, d = tth - r.twoThetaDeg;
         const double ratio = 4 * d * d / w2, e = std::exp(-ratio);
-        peak[i * numr + n] += r.intensity * (0.5 / (1 + ratio) + 0.5 * e) / samples;
+        const double weight = 1.0 / (samples * samples);
+        peak[i * numr + n] += r.intensity * (0.5 / (1 + ratio) + 0.5 * e) * weight;
         // ∂ratio/∂factor = −2 ratio / factor.
         const double dShape = 0.5 / ((1 + ratio) * (1 + ratio)) + 0.5 * e;
         dPeak[i * numr + n] +=
-            r.intensity * dShape * 2 * ratio / parameters.peakWidthFactor / samples;
+            r.intensity * dShape * 2 * ratio / parameters.peakWidthFactor * weight;
       }
+  }
 
   const std::size_t count = bins();
   out.value.assign(count, 0.0);

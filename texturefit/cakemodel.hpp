@@ -50,9 +50,10 @@ struct BinModel {
 class CakeModel {
  public:
   // Windows reach windowFwhm full widths each side of a reflection; only bins the cake
-  // holds (count > 0) are fitted. Throws Error when no reflection's window holds a bin.
+  // holds (count > 0) are fitted. pixelDeg: the 2θ a pixel spans at the beam (its size over
+  // the distance), 0 for points. Throws Error when no reflection's window holds a bin.
   CakeModel(const azimuthal::Cake& cake, std::vector<ModelReflection> reflections,
-            const PoleProfiles& profiles, double windowFwhm);
+            const PoleProfiles& profiles, double windowFwhm, double pixelDeg = 0);
 
   const std::vector<CakeWindow>& windows() const { return windows_; }
   const PoleProfiles& profiles() const { return *profiles_; }
@@ -75,6 +76,7 @@ class CakeModel {
   std::vector<double> cosTheta_;
   std::vector<double> twoThetaDeg_, chi_;  // the cake's bin centres (χ in radians)
   double twoThetaStep_ = 0, chiStep_ = 0;
+  double pixelDeg_ = 0;
   std::vector<CakeWindow> windows_;
   std::vector<std::size_t> binT_, binC_, binWindow_;
   std::vector<std::size_t> fittedT_;  // distinct 2θ bins of the windows, ascending

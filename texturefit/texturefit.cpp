@@ -170,7 +170,9 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
   result.measured = table.integrate(image);
   result.reflections = inputs.reflectionList;
 
-  const CakeModel model(result.measured, inputs.reflections, *inputs.profiles, options.windowFwhm);
+  const double pixelDeg = std::max(geometry.pixel1, geometry.pixel2) / geometry.distance * 180 / pi;
+  const CakeModel model(result.measured, inputs.reflections, *inputs.profiles, options.windowFwhm,
+                        pixelDeg);
   const std::size_t nt = result.measured.twoThetaDeg.size();
   std::vector<double> y, sigma;
   double floor = 0;
