@@ -173,7 +173,15 @@ void readTiles(const TiffFile& file, int page, const Layout& layout, Image& imag
   const std::size_t bytes = sampleBytes(layout.type);
   const tmsize_t tileSize = TIFFTileSize(tiff);
   const std::size_t rowBytes = layout.tileColumns * bytes;
-  if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < rowBytes * layout.tileRows)
+  // A tile reaches at most to the next multiple of 16 beyond the image (TIFF 6.0, section
+  // 15): a larger one is a damaged file, whose tile buffer could take all memory.
+  const auto padded = [](std::uint32_t n) {
+    return std::max<std::uint64_t>(16, (n + 15ull) / 16 * 16);
+  };
+  if (layout.tileColumns > padded(layout.columns) || layout.tileRows > padded(layout.rows))
+    file.fail("its tiles are larger than the image", page);
+  if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < rowBytes * layout.tileRows ||
+      static_cast<std::size_t>(tileSize) > 4 * rowBytes * layout.tileRows)
     file.fail("its tiles do not hold their pixels", page);
   std::vector<unsigned char> buffer(static_cast<std::size_t>(tileSize));
   const bool big = std::endian::native == std::endian::big;

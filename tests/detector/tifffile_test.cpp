@@ -119,6 +119,19 @@ TEST(TiffFile, PlainTiffHasNoMetadata) {
   EXPECT_FALSE(m.pixelSizeXMm || m.distanceMm || m.wavelengthAngstrom || m.beamColumn);
 }
 
+// A damaged file found by fuzzing whose tiles claim 16 GB: refused by their size, before
+// any buffer is made.
+TEST(TiffFile, TilesLargerThanTheImageAreRefused) {
+  const std::string path = VELMOR_SOURCE_DIR "/tests/detector/data/tiff-huge-tile.tif";
+  try {
+    readTiffFrame(path, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("tiles"), std::string::npos) << e.what();
+  }
+}
+
 // The Pilatus 1M image of CeO2; the values were read once with fabio 0.14 (array row r,
 // column c at image x = c + 1, y = r + 1), the gap counts too.
 TEST(TiffFile, RealPilatusImageMatchesFabio) {
