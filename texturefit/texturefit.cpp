@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
-#include "diffraction/metric.hpp"
-#include "diffraction/peak.hpp"
 #include "texturefit/cakemodel.hpp"
 #include "texturefit/fitproblem.hpp"
 #include "texturefit/fitreport.hpp"
@@ -19,8 +16,6 @@
 
 namespace velmor::texturefit {
 namespace {
-
-using Eigen::VectorXd;
 
 // The offset a start on a symmetry element is moved by, so that the fit can leave it.
 constexpr double symmetricStartOffsetDeg = 3;
@@ -36,10 +31,6 @@ constexpr int maxPlacements = 6;
 // Costs (half a χ²) a pole placed on an axis may add, and a pole let off its mirror must
 // save: the 95 % points of χ² with its two and one degrees of freedom.
 constexpr double placeAllowance = 3, releaseMargin = 2;
-
-double radians(double degrees) {
-  return degrees * pi / 180;
-}
 
 double count(const std::vector<bool>& flags) {
   return double(std::count(flags.begin(), flags.end(), true));
@@ -210,7 +201,7 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
   // first derivatives vanish there, moved off it each way its map leaves free; and each with
   // the widths halved.
   std::vector<ModelParameters> starts;
-  const double offset = radians(symmetricStartOffsetDeg);
+  const double offset = radiansOf(symmetricStartOffsetDeg);
   bool anyOffMirror = false;
   for (std::size_t p = 0; p < poles; ++p)
     anyOffMirror |= options.poles[p].freeDirection && profiles.onSymmetryElement(p) && !onMirror[p];
@@ -255,7 +246,7 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
   // chance would; again as more poles come near axes.
   const auto tryPlacing = [&] {
     if (tries >= maxPlacements) return false;
-    std::unique_ptr<Stage> near = searcher.placeOnAxes(*stage, best, radians(axisReachDeg));
+    std::unique_ptr<Stage> near = searcher.placeOnAxes(*stage, best, radiansOf(axisReachDeg));
     if (!near) return false;
     ++tries;
     const double placedNow = count(near->onAxis) - count(stage->onAxis);
@@ -284,7 +275,7 @@ FitResult fitTexture(const Image& image, const imageview::Mask& mask,
     if (count(leave) > 0) {
       ModelParameters moved = stage->map->termsOf(best.x, stage->fixed);
       for (std::size_t p = 0; p < poles; ++p)
-        if (leave[p]) moved.poles[p].tU = radians(1);
+        if (leave[p]) moved.poles[p].tU = radiansOf(1);
       std::unique_ptr<Stage> free =
           searcher.stage(stage->options, moved, std::vector<bool>(poles, false), stage->onAxis);
       free->problem->setLossScale(stage->problem->lossScale());
