@@ -17,8 +17,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "common/error.hpp"
 
@@ -76,6 +78,27 @@ bool sendFramed(int socket, std::string_view bytes) {
          sendAll(socket, bytes.data(), bytes.size());
 }
 
+// Under a sanitizer, draws blocks of every size class of its allocator past what this
+// thread's cache holds, and one block of the large allocator, so that each of their locks is
+// taken once: a lock another thread held at the fork (the sanitizers' allocator does not
+// release them at fork, as glibc's does) stops the child here, before it says it is ready,
+// and not later inside a reader. The size classes: 16-byte steps to 256 bytes, then four
+// to each power of two up to 128 KiB; a thread caches at most 256 blocks of a class.
+void touchAllocatorLocks() {
+  if (__sanitizer_set_death_callback == nullptr) return;
+  std::vector<void*> blocks;
+  const auto draw = [&](std::size_t size) {
+    const std::size_t count =
+        std::clamp<std::size_t>(2 * (std::size_t(1) << 16) / size + 4, 4, 300);
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(std::malloc(size));
+  };
+  for (std::size_t size = 16; size <= 256; size += 16) draw(size);
+  for (std::size_t power = 256; power < (std::size_t(1) << 17); power *= 2)
+    for (std::size_t quarter = 1; quarter <= 4; ++quarter) draw(power + power * quarter / 4);
+  blocks.push_back(std::malloc(std::size_t(1) << 20));
+  for (void* block : blocks) std::free(block);
+}
+
 [[noreturn]] void serve(const ChildProcess::Job& job, int socket, int bulk) {
   // The parent's handlers (a crash report, a fuzzer's) are not the child's: a fault ends it
   // with its signal, which the parent reads.
@@ -85,7 +108,8 @@ bool sendFramed(int socket, std::string_view bytes) {
   closeAllBut(socket, bulk);
   ChildOutput output(bulk);
   std::string request;
-  // Ready once an allocation has gone through (see ChildProcess's constructor).
+  // Ready once the allocators' locks have been taken (see ChildProcess's constructor).
+  touchAllocatorLocks();
   request.reserve(256);
   const char ready = 'R';
   if (!sendAll(socket, &ready, 1)) ::_exit(0);
@@ -157,8 +181,9 @@ OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
 
 ChildProcess::ChildProcess(const Job& job) {
   // A child forked while another thread held an allocator's lock (AddressSanitizer's is not
-  // released at fork, as glibc's is) never gets past its first allocation. The child says
-  // when it is ready; one that does not within a few seconds is replaced.
+  // released at fork, as glibc's is) stops at the first allocation that needs it. The child
+  // takes every such lock before it says it is ready; one that does not say so within a few
+  // seconds is replaced.
   for (int attempt = 1;; ++attempt) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
