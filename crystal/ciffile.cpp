@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <sstream>
 
 #include "common/error.hpp"
 #include "common/numbers.hpp"
@@ -19,6 +20,36 @@
 
 namespace velmor::crystal {
 namespace {
+
+// gemmi 0.5's Hall parser adds a rotation's screw translation along its principal axis even
+// where the symbol leaves that axis unset (a subscript on a diagonal or implicit diagonal
+// axis), writing outside its translation. Such symbols are refused before it sees them,
+// with its own rules for the implicit axes.
+bool hallScrewsHaveAxes(const std::string& hall) {
+  std::istringstream in(hall.substr(0, hall.find('(')));
+  std::string token;
+  in >> token;  // the lattice
+  int position = 0, previous = 0;
+  while (in >> token) {
+    std::size_t i = token[0] == '-' ? 1 : 0;
+    if (i >= token.size() || !std::isdigit(static_cast<unsigned char>(token[i]))) return true;
+    const int order = token[i] - '0';
+    ++position;
+    bool screw = false, principal = false, diagonal = false;
+    for (++i; i < token.size(); ++i) {
+      const char c = token[i];
+      screw |= std::isdigit(static_cast<unsigned char>(c)) != 0;
+      principal |= c == 'x' || c == 'y' || c == 'z';
+      diagonal |= c == '\'' || c == '"' || c == '*';
+    }
+    if (!principal && !diagonal)
+      principal =
+          position == 1 || (position == 2 && order == 2 && (previous == 2 || previous == 4));
+    if (screw && !principal) return false;
+    previous = order;
+  }
+  return true;
+}
 
 namespace cif = gemmi::cif;
 using Matrix = std::array<std::array<double, 3>, 3>;
@@ -160,6 +191,8 @@ FileGroup fileGroup(cif::Block& block, const Crystal& c, const Where& at) {
   if (const std::string* hall =
           value(block, {"_space_group_name_Hall", "_symmetry_space_group_name_Hall"})) {
     out.item = "the Hall symbol";
+    if (!hallScrewsHaveAxes(cif::as_string(*hall)))
+      at.fail(out.item, "\"" + cif::as_string(*hall) + "\" cannot be read");
     try {
       out.ops = gemmi::symops_from_hall(cif::as_string(*hall).c_str());
     } catch (const std::exception&) {

@@ -212,6 +212,12 @@ TEST(ReadCif, BadInputNamesFileBlockAndItem) {
       {"data_b\n" + cell + "loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x+1/4,-y,-z\n" + loop +
            "Fe1 Fe 0 0 0 1\n",
        "b", "_space_group_symop_operation_xyz"},
+      // Screws on a diagonal axis, named and implicit: the Hall parser would write outside
+      // the translation (found by fuzzing).
+      {"data_b\n" + cell + "_space_group_name_Hall 'F 2d\'2 3 -1d\''\n" + loop + "Fe1 Fe 0 0 0 1\n",
+       "b", "the Hall symbol"},
+      {"data_b\n" + cell + "_space_group_name_Hall 'P 3 21'\n" + loop + "Fe1 Fe 0 0 0 1\n", "b",
+       "the Hall symbol"},
       // Origin choice 1 of Fd-3m named as such but with the operations of another group.
       {"data_b\n" + cell + "_space_group_name_Hall '-P 2ybc'\n" + "_space_group_IT_number 227\n" +
            loop + "Fe1 Fe 0 0 0 1\n",
