@@ -260,14 +260,17 @@ std::string CalibrationSession::resultsText() const {
   int rings = 0;
   for (int n : refinement_->ringPoints) rings += n > 0 ? 1 : 0;
   // The window's fields count pixel centres from 1; Fit2D's centre, in the report, counts
-  // from the first pixel's outer corner: the two are said side by side.
+  // from the first pixel's outer corner: the two are said together, under Fit2D's line.
   const geometry::InstrumentGeometry fields = geometry::toInstrument(refinement_->geometry);
-  return calibrationReport(*inUse_, *refinement_, refinedPoints_.size(), rings) +
-         "Apply sets X_Beam Centre " + number("%.3f", fields.beamX) + ", Y_Beam Centre " +
-         number("%.3f", fields.beamY) +
-         " (pixel centres counted from 1: Fit2D's centre above, counted from the first "
-         "pixel's outer corner, + 0.5), Sample-Detector distance " +
-         number("%.4f", fields.distanceMm) + " mm (the direct beam's).\n";
+  std::string report = calibrationReport(*inUse_, *refinement_, refinedPoints_.size(), rings);
+  const std::string convention =
+      "  (Fit2D counts from the first pixel's outer corner; Apply sets X_Beam Centre " +
+      number("%.3f", fields.beamX) + ", Y_Beam Centre " + number("%.3f", fields.beamY) +
+      ", pixel centres counted from 1, that is Fit2D's + 0.5)\n";
+  const std::size_t fit2d = report.find("Fit2D:");
+  const std::size_t end = fit2d == std::string::npos ? fit2d : report.find('\n', fit2d);
+  report.insert(end == std::string::npos ? report.size() : end + 1, convention);
+  return report;
 }
 
 void CalibrationSession::drawPoints(platform::Canvas& canvas) const {

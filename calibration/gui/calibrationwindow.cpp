@@ -136,11 +136,12 @@ CalibrationWindow::CalibrationWindow(workbench::WorkbenchSignals& bench, platfor
   results_->setObjectName(QStringLiteral("txtresults"));
   results_->setReadOnly(true);
   results_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  results_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // The whole report without scrolling: its lines and the widest of them.
+  // Long lines wrap rather than run out of the box; the box holds the head of the report
+  // (the values and both centres) without scrolling.
+  results_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   const QFontMetrics metrics(results_->font());
-  results_->setMinimumSize(metrics.horizontalAdvance(QString(78, QLatin1Char('0'))),
-                           metrics.lineSpacing() * 17);
+  results_->setMinimumSize(metrics.horizontalAdvance(QString(64, QLatin1Char('0'))),
+                           metrics.lineSpacing() * 15);
   auto* resultsLabel = new QLabel(QStringLiteral("Refined geometry"));
   resultsLabel->setBuddy(results_);
   right->addWidget(resultsLabel);

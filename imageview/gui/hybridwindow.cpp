@@ -55,8 +55,7 @@ HybridWindow::HybridWindow(const ImageLinks& links, QWidget* parent)
   addMapColumnBox(chkrings_);
   cmbringsrc_ = new platform::NamedComboBox(this);
   cmbringsrc_->setObjectName(QStringLiteral("cmbringsrc"));
-  cmbringsrc_->addItems(
-      {QStringLiteral("Rings of the crystal"), QStringLiteral("Rings of the calibrant")});
+  cmbringsrc_->addItems({QStringLiteral("Crystal's rings"), QStringLiteral("Calibrant's rings")});
   cmbringsrc_->setAccessibleName(QStringLiteral("Rings of"));
   cmbringsrc_->setToolTip(QStringLiteral(
       "The crystal: its reflection list (\"Calculate Intensities\" or \"All PF and XRD\"); "

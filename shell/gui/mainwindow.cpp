@@ -163,7 +163,7 @@ void MainWindow::addCalibrationWindow() {
   hybrid_->setClickTaker(
       [this](double x, double y, double scale) { return calibwin_->imageClicked(x, y, scale); });
   calibwin_->setPointsChanged([this] { hybrid_->redrawMarks(); });
-  // "Rings of the calibrant": the chosen standard's lines at the configuration's wavelength.
+  // "Calibrant's rings": the chosen standard's lines at the configuration's wavelength.
   hybrid_->setCalibrantLines([this] {
     imageview::HybridWindow::CalibrantLines given;
     const std::optional<calibration::Calibrant> standard =

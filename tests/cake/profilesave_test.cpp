@@ -94,6 +94,7 @@ TEST(WriteShownProfile, FormatFromTheNameAndRefusals) {
       std::string title, columns;
       std::getline(in, title);
       std::getline(in, columns);
+      if (!columns.empty() && columns.back() == '\r') columns.pop_back();
       if (*c.says != '\0') {
         EXPECT_EQ(columns, c.says) << c.name;
       }

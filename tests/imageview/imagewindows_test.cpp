@@ -249,6 +249,8 @@ class ImageWindowsTest : public QObject {
   void loadPaintsAndTheOtherWindowFollows() {
     Bench bench;
     bench.rec.xmin = 50, bench.rec.xmax = 60;  // a zoomed region before the load
+    // "# Points" blocks, not the screen's resolution.
+    bench.hybrid.screenResolution()->setChecked(false);
     child<QLineEdit>(bench.hybrid, "txtnumponits")->setText(QStringLiteral("100"));
     bench.hybrid.loadpatrn(bench.path);
     QVERIFY(bench.hybrid.core().hasImage && bench.shared.imagePresent);
@@ -335,7 +337,7 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(ringPixels(), 0);
   }
 
-  // Without a reflection list the rings say what is missing; "Rings of the calibrant"
+  // Without a reflection list the rings say what is missing; "Calibrant's rings"
   // draws the lines its provider gives. "Flip Rows" turns the image for painting and for
   // what reads it, and back.
   void ringSourcesAndFlippedRows() {

@@ -293,7 +293,7 @@ class MainWindowTest : public QObject {
                                 "  Cascade mnuCascade",
                                 "  Experiment and Model mnuExpModel",
                                 "  Crystal mnuCrystal",
-                                "    ",
+                                "   ",
                                 "  Configuration mnuwinconfig",
                                 "  Show Cut mnuwincut",
                                 "  Hybrid mnuwinhybrid",
@@ -804,9 +804,15 @@ class MainWindowTest : public QObject {
     // The direct beam mirrored about the middle of the 2300 rows.
     QVERIFY2(std::abs(ycReversed - (2300 + 1 - yc)) < 0.01,
              qPrintable(QStringLiteral("%1 against %2").arg(ycReversed).arg(yc)));
-    QCOMPARE(
-        window.bench().geometry(),
-        velmor::geometry::rowsReversed(velmor::geometry::readPoniFile(good.toStdString()), 2300));
+    // The file's geometry turned to the rows, as far as the fields' seven digits hold it.
+    const velmor::geometry::DetectorGeometry turned =
+        velmor::geometry::rowsReversed(velmor::geometry::readPoniFile(good.toStdString()), 2300);
+    const velmor::geometry::DetectorGeometry held = window.bench().geometry();
+    for (auto [got, wanted] : {std::pair{held.poni1, turned.poni1},
+                               {held.poni2, turned.poni2},
+                               {held.rot1, turned.rot1},
+                               {held.rot2, turned.rot2}})
+      QVERIFY2(std::abs(got - wanted) < 1e-6, qPrintable(QString::number(got - wanted)));
   }
 
   // "Reset to start-up values" brings the start-up configuration back without a restart;

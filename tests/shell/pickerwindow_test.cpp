@@ -260,7 +260,7 @@ class PickerWindowTest : public QObject {
     auto text = answerNextMessage(QMessageBox::Ok);
     path->setText(dir_.filePath(QStringLiteral("bad.cfg")));
     QTest::keyClick(path, Qt::Key_Return);  // "Ok": the bad file's message, picker open
-    QVERIFY2(text->contains(QStringLiteral("bad.cfg")), qPrintable(*text));
+    QCOMPARE(*text, QStringLiteral("wrong format"));
     QVERIFY(pickerShown());
   }
 

@@ -179,10 +179,14 @@ TEST(FitResults, WindowRangesAndAPoorFitSaid) {
   EXPECT_EQ(rows.back().name, "converged");
   EXPECT_TRUE(fitWarning(r).empty());
 
+  // A large χ² the fit lowered well is an image not in counts, not a poor fit.
+  r.reducedChiSquare = 2000, r.startCost = 1000, r.cost = 100;
+  EXPECT_TRUE(fitWarning(r).empty());
   const struct {
     double chiSquare, width;
     const char* says;
   } poor[] = {{2000, 8, "reduced χ² 2000"}, {1.2, 29, "29° wide"}, {2000, 29, "; a pole 29°"}};
+  r.cost = 900;
   for (const auto& c : poor) {
     r.reducedChiSquare = c.chiSquare;
     r.poles[0].width = c.width;

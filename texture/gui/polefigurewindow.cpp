@@ -146,7 +146,7 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
   connect(cmbpoles_, &QComboBox::currentIndexChanged, this, [this](int index) {
     const bool leftOut = index >= int(controls_.model.poles.size());
     cmdrmpole_->setText(leftOut ? QStringLiteral("Add Back") : QStringLiteral("Remove Pole"));
-    cmdrmpole_->setEnabled(index >= 0);
+    cmdrmpole_->setEnabled(index >= 0 && !controls_.poleList().empty());
   });
   addCaption(this, "Label4", QStringLiteral("Pole Figure(s)"), 240, 2760, 1080);
   txtangl_ = new QLineEdit(this);
@@ -328,25 +328,24 @@ void PoleFigureWindow::prefPole() {
 }
 
 void PoleFigureWindow::showPoles() {
-  const QSignalBlocker quiet(cmbpoles_);
-  cmbpoles_->clear();
-  for (const std::string& text : controls_.poleList())
-    cmbpoles_->addItem(QString::fromStdString(text));
-  // The newest pole of the figure selected: the one a slip would have added.
-  cmbpoles_->setCurrentIndex(int(controls_.model.poles.size()) - 1);
-  const int index = cmbpoles_->currentIndex();
-  cmdrmpole_->setText(QStringLiteral("Remove Pole"));
-  cmdrmpole_->setEnabled(index >= 0);
-  if (index < 0 && cmbpoles_->count() > 0) {
-    cmbpoles_->setCurrentIndex(0);
-    cmdrmpole_->setText(QStringLiteral("Add Back"));
-    cmdrmpole_->setEnabled(true);
+  const std::vector<std::string> list = controls_.poleList();
+  {
+    const QSignalBlocker quiet(cmbpoles_);
+    cmbpoles_->clear();
+    for (const std::string& text : list) cmbpoles_->addItem(QString::fromStdString(text));
+    if (list.empty()) cmbpoles_->addItem(QStringLiteral("no pole in the figure"));
+    // The newest pole of the figure selected, the one a slip would have added; without
+    // one, the first left out.
+    cmbpoles_->setCurrentIndex(std::max(int(controls_.model.poles.size()) - 1, 0));
   }
+  const bool leftOut = controls_.model.poles.empty() && !list.empty();
+  cmdrmpole_->setText(leftOut ? QStringLiteral("Add Back") : QStringLiteral("Remove Pole"));
+  cmdrmpole_->setEnabled(!list.empty());
 }
 
 void PoleFigureWindow::removeOrAddBack() {
   const int index = cmbpoles_->currentIndex();
-  if (index < 0) return;
+  if (index < 0 || controls_.poleList().empty()) return;
   const bool done = index < int(controls_.model.poles.size())
                         ? controls_.removePole(std::size_t(index))
                         : controls_.addBack();

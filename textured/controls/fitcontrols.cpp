@@ -78,7 +78,9 @@ std::string withRange(const std::string& name, const texturefit::FitResult& resu
 
 std::string fitWarning(const texturefit::FitResult& result) {
   std::string warning;
-  if (result.reducedChiSquare > 10)
+  // A large χ² alone may come of an image not in counts; one the fit barely lowered says
+  // the model does not describe the image.
+  if (result.reducedChiSquare > 10 && result.cost > 0.5 * result.startCost)
     warning = "reduced χ² " + significantText(result.reducedChiSquare, 5) +
               ": the model is far from the image";
   for (const texturefit::FittedPole& pole : result.poles)

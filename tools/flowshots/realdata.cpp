@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "cake/gui/cakewindow.hpp"
 #include "shell/gui/pickerwindow.hpp"
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
   press(&hybrid, "cmdunzoom");
   save(window.child("Hibrid"), "ceo2-rings");
   // Closer: the rings against the measured ones near the beam.
-  dragZoom(hybrid, 380, 420, 600, 640);
+  dragZoom(hybrid, 560, 470, 680, 590);
   save(window.child("Hibrid"), "step1-rings-zoomed");
 
   step("3. the cake, a ring's chi profile in Show Cut");
@@ -135,20 +137,30 @@ int main(int argc, char** argv) {
   settle();
   save(window.child("cake"), "ceo2-cake");
   {
+    // A click on the strongest ring of CeO2 at 0.4066 Å, near 2θ 7.45°; the cake's user
+    // coordinates are its bins.
     auto* cake = window.cakeWindow();
-    auto* picture = cake->findChild<velmor::platform::CanvasWidget*>(QStringLiteral("piccake"));
-    // The strongest ring of CeO2 at 0.4066 Å lies near 2θ 6.8°.
-    const velmor::platform::ImageCanvas& canvas = picture->canvas();
-    const QPointF at(canvas.toPixelX(6.75), canvas.toPixelY(0));
-    QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(picture, &move);
-    QTest::mouseClick(picture, Qt::LeftButton, {}, at.toPoint());
+    const std::vector<double>& bins = cake->cake()->twoThetaDeg;
+    std::size_t t = 0;
+    for (std::size_t k = 0; k < bins.size(); ++k)
+      if (std::abs(bins[k] - 7.45) < std::abs(bins[t] - 7.45)) t = k;
+    velmor::platform::CanvasWidget* picture = cake->picture();
+    const QPointF at(picture->canvas().toPixelX(double(t) + 0.5),
+                     picture->canvas().toPixelY(180.5));
+    for (auto [type, held] : {std::pair{QEvent::MouseMove, Qt::MouseButtons(Qt::NoButton)},
+                              std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+      QMouseEvent event(type, at, picture->mapToGlobal(at),
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(picture, &event);
+    }
+    save(window.child("cake"), "step3-cake-pointer");
   }
   place(window, "cut1d", 0.05, 0.45, 0.6, 0.5);
   save(window.child("cut1d"), "step3-chi-profile");
 
-  step("5. Rings of the crystal without a reflection list");
+  step("5. Crystal's rings without a reflection list");
   {
     Answers answers;
     answers.then(QMessageBox::Ok);
@@ -195,13 +207,16 @@ int main(int argc, char** argv) {
   }
   place(window, "configwin", 0.3, 0.3, 0.5, 0.3);
   window.child("configwin")->resize(velmor::shell::ConfigWindow::normalSize());
+  waitForJobs(window.configWindow());
   press(window.configWindow(), "cmdreset");
+  waitForJobs(window.configWindow());
   save(window.child("configwin"), "step2-reset");
 
   step("10. Lambda 0 applied, refused; the field shows the value in use");
   {
     Answers answers;
     answers.then(QMessageBox::Ok);
+    waitForJobs(window.configWindow());
     type(window.configWindow(), "txtlambd", QStringLiteral("0"));
     press(window.configWindow(), "cmdapply");
     said(answers);
