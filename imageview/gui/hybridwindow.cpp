@@ -259,8 +259,8 @@ std::vector<RingLine> HybridWindow::ringLines(std::string& why) const {
   if (lines.empty())
     why =
         "There is no reflection list to draw: commit a crystal in the Cell window (Ok) and press "
-        "\"Calculate Intensities\" in the Reciprocal Lattice window, or choose \"Rings of the "
-        "calibrant\" for the standard chosen in the Calibration window.";
+        "\"Calculate Intensities\" in the Reciprocal Lattice window, or choose \"Calibrant's "
+        "rings\" for the standard chosen in the Calibration window.";
   return lines;
 }
 
