@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,23 @@ namespace {
 struct Span {
   long first, last;
 };
+// Runs work(from, to) over the rows 0..height in blocks, one per core the process may use
+// (at most eight); each row is computed alone, so the result does not depend on them.
+template <typename Work>
+void overRows(int height, Work work) {
+  const int threads =
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, height));
+  if (threads <= 1 || height < 64) {
+    work(0, height);
+    return;
+  }
+  std::vector<std::thread> running;
+  for (int t = 1; t < threads; ++t)
+    running.emplace_back(work, height * t / threads, height * (t + 1) / threads);
+  work(0, height / threads);
+  for (std::thread& thread : running) thread.join();
+}
+
 Span coveredPixels(double from, double to, long size, bool closed = false) {
   long first = static_cast<long>(std::ceil(from));
   long last = closed ? static_cast<long>(std::floor(to)) : static_cast<long>(std::ceil(to)) - 1;
@@ -158,39 +177,41 @@ ScreenMeans screenMeans(const Image& grid, const experiment::Experiment& rec, in
     columns[px] = coveredPixels(rec.xmin + px * perX, rec.xmin + (px + 1) * perX, grid.xsize(),
                                 px == means.width - 1);
   const bool masking = mask != nullptr && !mask->empty();
-  std::vector<double> sums(means.width);
-  std::vector<long> used(means.width), seen(means.width);
-  for (int py = 0; py < means.height; ++py) {
-    // From the top: the area's first row reaches up to the region's highest pixel.
-    const Span rows =
-        coveredPixels(rec.ymax - (py + 1) * perY, rec.ymax - py * perY, grid.ysize(), py == 0);
-    std::fill(sums.begin(), sums.end(), 0.0);
-    std::fill(used.begin(), used.end(), 0L);
-    std::fill(seen.begin(), seen.end(), 0L);
-    for (long y = rows.first; y <= rows.last; ++y) {
-      const float* row = grid.row(y);
-      const std::uint8_t* masked = masking ? mask->row(y) : nullptr;
+  overRows(means.height, [&](int fromRow, int toRow) {
+    std::vector<double> sums(means.width);
+    std::vector<long> used(means.width), seen(means.width);
+    for (int py = fromRow; py < toRow; ++py) {
+      // From the top: the area's first row reaches up to the region's highest pixel.
+      const Span rows =
+          coveredPixels(rec.ymax - (py + 1) * perY, rec.ymax - py * perY, grid.ysize(), py == 0);
+      std::fill(sums.begin(), sums.end(), 0.0);
+      std::fill(used.begin(), used.end(), 0L);
+      std::fill(seen.begin(), seen.end(), 0L);
+      for (long y = rows.first; y <= rows.last; ++y) {
+        const float* row = grid.row(y);
+        const std::uint8_t* masked = masking ? mask->row(y) : nullptr;
+        for (int px = 0; px < means.width; ++px) {
+          const Span c = columns[px];
+          double sum = 0;
+          long n = 0;
+          for (long x = c.first; x <= c.last; ++x)
+            if (masked == nullptr || masked[x - 1] == 0) sum += row[x - 1], ++n;
+          sums[px] += sum;
+          used[px] += n;
+          if (c.last >= c.first) seen[px] += c.last - c.first + 1;
+        }
+      }
+      const std::size_t at = static_cast<std::size_t>(py) * means.width;
       for (int px = 0; px < means.width; ++px) {
-        const Span c = columns[px];
-        double sum = 0;
-        long n = 0;
-        for (long x = c.first; x <= c.last; ++x)
-          if (masked == nullptr || masked[x - 1] == 0) sum += row[x - 1], ++n;
-        sums[px] += sum;
-        used[px] += n;
-        if (c.last >= c.first) seen[px] += c.last - c.first + 1;
+        if (used[px] > 0) {
+          means.value[at + px] = static_cast<float>(sums[px] / used[px]);
+          means.state[at + px] = ScreenMeans::Mean;
+        } else if (seen[px] > 0) {
+          means.state[at + px] = ScreenMeans::Masked;
+        }
       }
     }
-    const std::size_t at = static_cast<std::size_t>(py) * means.width;
-    for (int px = 0; px < means.width; ++px) {
-      if (used[px] > 0) {
-        means.value[at + px] = static_cast<float>(sums[px] / used[px]);
-        means.state[at + px] = ScreenMeans::Mean;
-      } else if (seen[px] > 0) {
-        means.state[at + px] = ScreenMeans::Masked;
-      }
-    }
-  }
+  });
   return means;
 }
 
@@ -213,27 +234,32 @@ void paintScreen(const ScreenMeans& means, const PaintStyle& paint, platform::Ca
   const platform::Rgb lowest =
       colour(paint.imin, paint.imax, paint.imin, paint.colours, paint.kind);
   const platform::Rgb background = hidden.backColour();
-  std::vector<platform::Rgb> row(means.width);
-  for (int py = 0; py < means.height; ++py) {
-    const std::size_t at = static_cast<std::size_t>(py) * means.width;
-    for (int px = 0; px < means.width; ++px) {
-      const float v = means.value[at + px];
-      switch (means.state[at + px]) {
+  // Coloured on every core, then written a row at a time.
+  std::vector<platform::Rgb> colours(means.value.size());
+  overRows(means.height, [&](int fromRow, int toRow) {
+    for (std::size_t k = static_cast<std::size_t>(fromRow) * means.width,
+                     end = static_cast<std::size_t>(toRow) * means.width;
+         k < end; ++k) {
+      const float v = means.value[k];
+      switch (means.state[k]) {
         case ScreenMeans::Outside:
-          row[px] = background;
+          colours[k] = background;
           break;
         case ScreenMeans::Masked:
-          row[px] = maskColour;
+          colours[k] = maskColour;
           break;
         case ScreenMeans::Mean:
-          row[px] = v != 0.0f     ? colour(paint.imin, paint.imax, v, paint.colours, paint.kind)
-                    : zeroPainted ? lowest
-                                  : background;
+          colours[k] = v != 0.0f     ? colour(paint.imin, paint.imax, v, paint.colours, paint.kind)
+                       : zeroPainted ? lowest
+                                     : background;
           break;
       }
     }
-    hidden.pixelRow(py, 0, row);
-  }
+  });
+  for (int py = 0; py < means.height; ++py)
+    hidden.pixelRow(py, 0,
+                    std::span(colours).subspan(static_cast<std::size_t>(py) * means.width,
+                                               static_cast<std::size_t>(means.width)));
 }
 
 void brush(const ImageWindow& window, const experiment::Experiment& rec, platform::Canvas& visible,

@@ -226,7 +226,10 @@ class Scenario:
         self.press(config, "Apply Config")
         time.sleep(1)
         boxes = len(self.dialogs())
-        self.press(lattice, "Calculate XRD Powder pattern")
+        try:
+            self.press(lattice, "Calculate XRD Powder pattern")
+        except Exception as e:  # the disabled button may not answer the bus at all
+            self.say(f"  the press behind the box was not taken: {e}")
         time.sleep(2)
         self.say(f"  boxes before the press behind: {boxes}, after: {len(self.dialogs())}")
         self.picture("lambda-refused")
