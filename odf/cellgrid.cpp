@@ -5,9 +5,9 @@
 
 namespace velmor::odf {
 
-CellGrid::CellGrid(const std::vector<Vector3>& points, double cellSize) {
-  // Points may stand a rounding outside the cube.
-  cells_ = std::clamp(int(std::floor(2.0 / std::max(cellSize, 1e-3))), 1, 200);
+CellGrid::CellGrid(const std::vector<Vector3>& points, double radius) {
+  // Cells at least half the radius wide; points may stand a rounding outside the cube.
+  cells_ = std::clamp(int(std::floor(4.0 / std::max(radius, 1e-3))), 1, 200);
   scale_ = cells_ / 2.0;
   const std::size_t count = std::size_t(cells_) * std::size_t(cells_) * std::size_t(cells_);
   std::vector<std::size_t> cellOfPoint(points.size());

@@ -26,17 +26,14 @@ DesignMatrix::DesignMatrix(std::size_t rows, std::size_t columns, const RowBuild
   std::vector<Block> parts(blockCount);
   const std::size_t parallel = threadsFor(rows * 64);
   azimuthal::runParts(parallel, [&](std::size_t thread) {
-    std::vector<double> dense(columns, 0.0);
-    std::vector<std::uint32_t> touched;
-    const std::function<void(std::uint32_t, double)> add = [&](std::uint32_t j, double v) {
-      if (dense[j] == 0) touched.push_back(j);
-      dense[j] += v;
-    };
+    RowSink sink(columns);
+    std::vector<double>& dense = sink.dense_;
+    std::vector<std::uint32_t>& touched = sink.touched_;
     for (std::size_t b = blockCount * thread / parallel; b < blockCount * (thread + 1) / parallel;
          ++b) {
       Block& block = parts[b];
       for (std::size_t i = b * blockRows; i < std::min(rows, (b + 1) * blockRows); ++i) {
-        build(i, add);
+        build(i, sink);
         std::sort(touched.begin(), touched.end());
         std::size_t kept = 0;
         for (const std::uint32_t j : touched) {

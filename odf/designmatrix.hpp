@@ -10,12 +10,26 @@
 
 namespace velmor::odf {
 
+// Where a row's contributions are summed: add(column, value) any number of times for a
+// column (values above 0).
+class RowSink {
+ public:
+  explicit RowSink(std::size_t columns) : dense_(columns, 0.0) {}
+  void add(std::uint32_t column, double value) {
+    if (dense_[column] == 0) touched_.push_back(column);
+    dense_[column] += value;
+  }
+
+ private:
+  friend class DesignMatrix;
+  std::vector<double> dense_;
+  std::vector<std::uint32_t> touched_;
+};
+
 class DesignMatrix {
  public:
-  // One row's entries: add(column, value) for each contribution, a column any number of
-  // times; the row holds their sums.
-  using RowBuilder =
-      std::function<void(std::size_t row, const std::function<void(std::uint32_t, double)>& add)>;
+  // One row's entries into the sink.
+  using RowBuilder = std::function<void(std::size_t row, RowSink& sink)>;
 
   DesignMatrix() = default;
   // threads: 0 for as many as the machine has.

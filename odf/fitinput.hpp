@@ -64,7 +64,7 @@ struct FitSettings {
   // refusedCoverage the fit is refused.
   double lowCoverage = 0.3;
   double refusedCoverage = 0.01;
-  int maxIterations = 400;
+  int maxIterations = 300;
   // Threads of the products with the design matrix; 0: as many as the machine has. The
   // results are the same for any number.
   int threads = 0;

@@ -13,8 +13,11 @@ namespace {
 constexpr std::size_t memory = 10;
 constexpr double sufficient = 1e-4;
 constexpr double stepMin = 1e-10, stepMax = 1e10;
-// Converged when Φ fell by less than this fraction over the memory.
-constexpr double relativeDecrease = 1e-8;
+// Converged when Φ fell by less than this share of χ²'s statistical spread, √(2n) for n
+// observations, over the memory: what is left to gain is below the noise.
+constexpr double spreadShare = 0.1;
+// The kernels' share of the uniform start.
+constexpr double startKernels = 0.05;
 
 struct Point {
   std::vector<double> x;  // u, w_1 … w_N
@@ -147,10 +150,11 @@ LeastSquaresSolution solveLeastSquares(const LeastSquares& problem, int maxItera
   const std::size_t n = problem.design->columns() + 1;
   Objective objective(problem);
 
-  // The uniform start: half in the uniform part, half spread over the kernels.
+  // The uniform start, nearly all of it in the uniform part: what the data do not ask of
+  // the kernels stays there.
   Point at;
-  at.x.assign(n, n > 1 ? 0.5 / double(n - 1) : 0.0);
-  at.x[0] = n > 1 ? 0.5 : 1.0;
+  at.x.assign(n, n > 1 ? startKernels / double(n - 1) : 0.0);
+  at.x[0] = n > 1 ? 1 - startKernels : 1.0;
   objective.evaluate(at);
   const std::vector<double> curvature = objective.dataCurvature(at);
   const double dataTrace = std::accumulate(curvature.begin() + 1, curvature.end(), 0.0);
@@ -186,7 +190,11 @@ LeastSquaresSolution solveLeastSquares(const LeastSquares& problem, int maxItera
     alpha = big > 0 ? std::clamp(1 / big, stepMin, stepMax) : 1;
   }
 
+  const double observations = double(problem.intensity.size() + problem.backgroundIntensity.size());
+  const double tolerance = spreadShare * std::sqrt(2 * observations);
   std::deque<double> history{at.value};
+  // The lowest Φ so far after each iteration, for the test of convergence.
+  std::deque<double> lowest{at.value};
   LeastSquaresSolution out;
   int iteration = 0;
   for (; iteration < maxIterations; ++iteration) {
@@ -224,8 +232,9 @@ LeastSquaresSolution solveLeastSquares(const LeastSquares& problem, int maxItera
     at = std::move(next);
     history.push_back(at.value);
     if (history.size() > memory) history.pop_front();
-    if (history.size() == memory &&
-        history.front() - at.value <= relativeDecrease * std::abs(at.value)) {
+    lowest.push_back(std::min(lowest.back(), at.value));
+    if (lowest.size() > memory) lowest.pop_front();
+    if (lowest.size() == memory && lowest.front() - lowest.back() <= tolerance) {
       out.converged = true;
       ++iteration;
       break;

@@ -8,7 +8,8 @@
 // each x (variable projection: Golub & Pereyra, SIAM J. Numer. Anal. 10 (1973) 413); Φ
 // does not change when x is scaled, so x is normalised to u + Σ w = 1 at the end and the
 // scales take the factor. x ≥ 0 is kept by the spectral projected gradient method (Birgin,
-// Martínez & Raydan, SIAM J. Optim. 10 (2000) 1196) on Jacobi-scaled variables.
+// Martínez & Raydan, SIAM J. Optim. 10 (2000) 1196) on Jacobi-scaled variables, until Φ
+// falls by less than a tenth of χ²'s statistical spread √(2n) over ten iterations.
 //
 // The rule for λ: λ = c·tr(H_data)/tr(H_R), the traces of the Hessians of the data term and
 // of R at the uniform start, with c fixed (roughnessShare): the smoothing keeps one

@@ -10,9 +10,9 @@ namespace velmor::odf {
 namespace {
 
 // Where the kernel and its pole figure are cut, relative to their peaks: the mass beyond
-// is below 10⁻⁴ of the whole and is given back by the scales.
+// (below 10⁻³ of the whole) is given back by the scales.
 constexpr double valueFloor = 1e-7;
-constexpr double poleFloor = 1e-4;
+constexpr double poleFloor = 1e-3;
 
 double logBeta(double a, double b) {
   return std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
@@ -43,6 +43,11 @@ Kernel::Kernel(double halfwidth) : halfwidth_(halfwidth) {
   poleCut_ = 2 * std::pow(poleFloor, 1 / kappa_) - 1;
   // The pole figure's mass below t is ((1 + t)/2)^(κ+1), exactly.
   poleScale_ = 1 / (1 - std::pow((1 + poleCut_) / 2, kappa_ + 1));
+  const std::size_t nodes = (1 << 14) + 1;
+  poleStep_ = double(nodes - 1) / (1 - poleCut_);
+  poleTable_.resize(nodes);
+  for (std::size_t i = 0; i < nodes; ++i)
+    poleTable_[i] = exactPoleValue(poleCut_ + double(i) / poleStep_);
 }
 
 double Kernel::value(double d) const {
@@ -55,7 +60,7 @@ double Kernel::valueCutAngle() const {
   return 2 * std::acos(valueCut_);
 }
 
-double Kernel::poleValue(double t) const {
+double Kernel::exactPoleValue(double t) const {
   if (t < poleCut_) return 0;
   return poleScale_ * (1 + kappa_) * std::pow((1 + std::min(t, 1.0)) / 2, kappa_);
 }

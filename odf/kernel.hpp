@@ -5,8 +5,14 @@
 //   P(t) = (1 + κ)·((1 + t)/2)^κ,  t = cos ρ,
 // ρ the angle between the sample direction and the pole of its centre; P has mean 1 over
 // the sphere. Both are cut where they have fallen below a small fraction of their peak and
-// scaled so that what is kept still integrates to 1.
+// scaled so that what is kept still integrates to 1. P is read from a table in t, linear
+// between 2¹⁴ nodes (relative error below 10⁻⁶ at the sharpest kernels): the fit's design
+// matrix takes millions of its values.
 #pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace velmor::odf {
 
@@ -26,7 +32,15 @@ class Kernel {
   double valueCutAngle() const;
 
   // P from t = cos ρ; 0 beyond the cut.
-  double poleValue(double t) const;
+  double poleValue(double t) const {
+    if (t < poleCut_) return 0;
+    const double x = (t - poleCut_) * poleStep_;
+    const std::size_t i = std::min(std::size_t(x), poleTable_.size() - 2);
+    const double f = x - double(i);
+    return poleTable_[i] + f * (poleTable_[i + 1] - poleTable_[i]);
+  }
+  // P exactly, without the table.
+  double exactPoleValue(double t) const;
   double poleCut() const { return poleCut_; }
   double poleCutAngle() const;
 
@@ -37,7 +51,8 @@ class Kernel {
   double halfwidth_ = 0, kappa_ = 0;
   double norm_ = 0;  // C
   double valueCut_ = 0, valueScale_ = 1;
-  double poleCut_ = 0, poleScale_ = 1;
+  double poleCut_ = 0, poleScale_ = 1, poleStep_ = 1;
+  std::vector<double> poleTable_;
 };
 
 }  // namespace velmor::odf

@@ -80,12 +80,12 @@ OdfFit fitOdf(const FitInput& input, const FitSettings& settings, const Progress
   }
   const DesignMatrix design(
       input.observations.size(), centres.size(),
-      [&](std::size_t i, const std::function<void(std::uint32_t, double)>& add) {
+      [&](std::size_t i, RowSink& sink) {
         const Observation& o = input.observations[i];
         for (std::size_t k = 0; k < poles[o.group].size(); ++k) {
           const Vector3& r = o.directions[o.directions.size() == 1 ? 0 : k];
           const double share = shares[o.group][k];
-          poles[o.group][k]->near(r, [&](std::uint32_t j, double p) { add(j, share * p); });
+          poles[o.group][k]->near(r, [&](std::uint32_t j, double p) { sink.add(j, share * p); });
         }
       },
       settings.threads);

@@ -8,7 +8,7 @@ namespace velmor::odf {
 namespace {
 
 // The ridge as a fraction of the mean number of neighbours.
-constexpr double ridgeShare = 0.01;
+constexpr double ridgeShare = 0.1;
 
 }  // namespace
 
