@@ -18,7 +18,7 @@ set(layers
     "crystal,profile"
     "texture,imageview"
     "azimuthal,calibration"
-    "diffraction"
+    "diffraction,odf"
     "textured"
     "texturefit"
     "workbench"
