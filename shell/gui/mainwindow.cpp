@@ -103,6 +103,9 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  // The child windows hide as they go: the Calibration window's hiding no longer reaches the
+  // Hybrid window through this one.
+  calibwin_->setPointsChanged({});
   delete jobs_;  // stops and waits for a running job while every window still stands
 }
 
