@@ -16,8 +16,7 @@ std::string trimmed(const std::string& text) {
 }
 
 // The fields the import set, by their labels in the configuration window.
-std::string importSummary(workbench::Workbench& bench, const std::string& path,
-                          bool rowsReversed) {
+std::string importSummary(workbench::Workbench& bench, const std::string& path, bool rowsReversed) {
   const experiment::ConfigTexts& t = bench.configTexts();
   std::string said = std::filesystem::path(path).filename().string() + " set:\n";
   const std::pair<const char*, const std::string*> fields[] = {
