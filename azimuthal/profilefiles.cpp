@@ -55,15 +55,16 @@ std::optional<ProfileFormat> profileFormatOfPath(const std::string& path) {
 }
 
 std::string profileText(const RadialProfile& profile, ProfileFormat format,
-                        const std::string& title) {
+                        const std::string& title, std::string_view positionName) {
   const std::size_t n = profile.position.size();
   TextWriter out;
   switch (format) {
     case ProfileFormat::Xy:
     case ProfileFormat::Xye:
       out.line("# " + title);
-      out.line(std::string("# ") + std::string(unitName(profile.unit)) + " intensity" +
-               (format == ProfileFormat::Xye ? " sigma" : ""));
+      out.line(std::string("# ") +
+               std::string(positionName.empty() ? unitName(profile.unit) : positionName) +
+               " intensity" + (format == ProfileFormat::Xye ? " sigma" : ""));
       for (std::size_t i = 0; i < n; ++i)
         out.line(format == ProfileFormat::Xy
                      ? printed("%.8g %.8g", profile.position[i], profile.intensity[i])
@@ -100,10 +101,10 @@ std::string profileText(const RadialProfile& profile, ProfileFormat format,
 }
 
 void writeProfile(const std::string& path, const RadialProfile& profile, ProfileFormat format,
-                  const std::string& title) {
+                  const std::string& title, std::string_view positionName) {
   std::string text;
   try {
-    text = profileText(profile, format, title);
+    text = profileText(profile, format, title, positionName);
   } catch (const Error& e) {
     throw Error(e.message(), path);
   }

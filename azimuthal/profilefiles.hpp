@@ -19,13 +19,15 @@ std::optional<ProfileFormat> profileFormatNamed(std::string_view name);
 // The format a file name's extension names, if any.
 std::optional<ProfileFormat> profileFormatOfPath(const std::string& path);
 
-// The file's text; title goes where the format has a title line. Throws Error for a .fxye
-// of a profile that is not in 2θ or has no points.
+// The file's text; title goes where the format has a title line. The .xy and .xye column
+// header names the positions by their unit, or by positionName when one is given (an
+// azimuthal profile's angle, which no radial unit names). Throws Error for a .fxye of a
+// profile that is not in 2θ or has no points.
 std::string profileText(const RadialProfile& profile, ProfileFormat format,
-                        const std::string& title);
+                        const std::string& title, std::string_view positionName = {});
 // profileText written to path atomically; throws Error naming the file on a failure.
 void writeProfile(const std::string& path, const RadialProfile& profile, ProfileFormat format,
-                  const std::string& title);
+                  const std::string& title, std::string_view positionName = {});
 
 // The cake's image as a 32-bit float TIFF, a row per χ bin from −180°, a column per 2θ bin.
 std::string cakeTiff(const Cake& cake);

@@ -164,6 +164,43 @@ void Paint200Points(benchmark::State& state) {
 }
 BENCHMARK(Paint200Points)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every pixel of the image painted: as "# Points" at the image's size paints it, a box per
+// pixel, and at the area's resolution (the means of the pixels each screen pixel covers),
+// on an area of 600 x 600 and, zoomed to a quarter, on one of 1200 x 1200.
+void paintEveryPixel(benchmark::State& state, bool screen, int areaSide, double shown) {
+  const Image image = imageview::readBinaryImage(files().binary, side, side).image;
+  imageview::ImageWindow window(imageview::WindowKind::Hybrid);
+  window.patrn = &image;
+  window.hasImage = true;
+  experiment::Experiment rec = geometry();
+  rec.xmax = rec.xmin + float((rec.xmax - rec.xmin) * shown);
+  rec.ymax = rec.ymin + float((rec.ymax - rec.ymin) * shown);
+  PlainCanvas visible(areaSide, areaSide), hidden(areaSide, areaSide);
+  window.screenResolution = screen;
+  window.screenWidth = window.screenHeight = areaSide;
+  for (auto _ : state) {
+    imageview::paintSettings(window, rec, std::to_string(side), "3");
+    imageview::scanrange(window, rec);
+    imageview::brush(window, rec, visible, hidden);
+  }
+}
+void PaintEveryPixelAsBoxes(benchmark::State& state) {
+  paintEveryPixel(state, false, 600, 1);
+}
+BENCHMARK(PaintEveryPixelAsBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PaintAtScreenResolution(benchmark::State& state) {
+  paintEveryPixel(state, true, 600, 1);
+}
+BENCHMARK(PaintAtScreenResolution)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PaintQuarterAsBoxes(benchmark::State& state) {
+  paintEveryPixel(state, false, 1200, 0.5);
+}
+BENCHMARK(PaintQuarterAsBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PaintQuarterAtScreenResolution(benchmark::State& state) {
+  paintEveryPixel(state, true, 1200, 0.5);
+}
+BENCHMARK(PaintQuarterAtScreenResolution)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void RenderWholeImage(benchmark::State& state) {
   const Image image = imageview::readBinaryImage(files().binary, side, side).image;
   const experiment::Experiment rec = geometry();

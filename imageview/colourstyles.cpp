@@ -119,6 +119,10 @@ bool autoContrast(const ColourChoice& choice) {
   return choice.map && choice.logAuto;
 }
 
+bool logarithmic(const ColourChoice& choice) {
+  return choice.map ? choice.logAuto : scaleOf(choice.style) == Scale::Logarithm;
+}
+
 ColourRange colourRange(float min, float max, WindowKind kind) {
   ColourRange range{min, max};
   if (min != 0.0f && max != 0.0f && min == max) {

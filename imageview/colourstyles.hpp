@@ -18,6 +18,9 @@ namespace velmor::imageview {
 // Whether the choice takes its range from percentiles of the painted values (contrast.hpp)
 // instead of their lowest and highest.
 bool autoContrast(const ColourChoice& choice);
+// Whether the choice paints on a logarithmic scale: a map with automatic contrast, or a
+// style whose scale is the logarithm.
+bool logarithmic(const ColourChoice& choice);
 
 // The range colr maps to the bottom..top of the ramp for a painted range min..max.
 struct ColourRange {

@@ -19,6 +19,14 @@ inline const Mask noMask;
 
 enum class WindowKind { Hybrid, Model };
 
+// The image as a drawing area's pixels see it (painting.hpp, screenMeans).
+struct ScreenMeans {
+  enum State : std::uint8_t { Outside, Mean, Masked };
+  int width = 0, height = 0;  // the area's pixels
+  std::vector<float> value;   // row by row from the top
+  std::vector<State> state;
+};
+
 struct ImageWindow {
   explicit ImageWindow(WindowKind k) : kind(k) {}
 
@@ -36,6 +44,12 @@ struct ImageWindow {
   // The colour style number (style) and the map chosen beside it.
   ColourChoice colours;
   float imin = 0, imax = 0;
+  // Painting at the drawing area's resolution (screenMeans) rather than in "# Points"
+  // blocks, over an area of screenWidth x screenHeight pixels; the means of the last
+  // range scan, which the painting then colours.
+  bool screenResolution = false;
+  int screenWidth = 0, screenHeight = 0;
+  ScreenMeans means;
 
   // Cuts: the mode that follows the pointer, the last profile and its kind.
   bool radcut = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "experiment/experiment.hpp"
 #include "imageview/imagewindow.hpp"
@@ -66,6 +67,23 @@ void scanrange(ImageWindow& window, const experiment::Experiment& rec, const Pai
 // Pixels of value 0 keep the background; the window's masked pixels take maskColour.
 void brush(const ImageWindow& window, const experiment::Experiment& rec, platform::Canvas& visible,
            platform::Canvas& hidden, const PaintBars& bars = {});
+
+// Painting at the drawing area's own resolution: each of its pixels shows the mean of the
+// image pixels whose centres it covers (pixel x spans x − ½ .. x + ½), or the one nearest
+// its centre when it covers none (zoomed in, every pixel a block of screen pixels). The
+// window's masked pixels stay out of the means; a screen pixel over masked pixels alone is
+// masked, one beyond the image keeps the background. Rows of the area are visited at once,
+// so that a whole detector repaints as fast as the wheel turns.
+// (ScreenMeans is in imagewindow.hpp, which keeps the last ones.)
+ScreenMeans screenMeans(const Image& grid, const experiment::Experiment& rec, int width, int height,
+                        const Mask* mask = nullptr);
+// The range a painting under the choice uses over the means: their lowest and highest, or
+// with automatic contrast the percentiles of those not 0.
+PaintRange screenRange(const ScreenMeans& means, const ColourChoice& colours);
+// The means onto hidden, scaled to the region and cleared: a mean of 0 keeps the
+// background as a block does, except on a logarithmic scale, where it takes the lowest
+// colour so that a sparse frame does not look empty.
+void paintScreen(const ScreenMeans& means, const PaintStyle& paint, platform::Canvas& hidden);
 
 // Copies the painted picture onto the visible area, erasing every overlay.
 void paintpict(const experiment::Experiment& rec, platform::Canvas& visible,

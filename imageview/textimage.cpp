@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -325,6 +327,26 @@ Image parseTextImage(std::string_view text, const std::string& name, int xsize, 
                      const Progress& progress) {
   FieldScanner scanner(text, name);
   return readImage(scanner, name, xsize, ysize, progress);
+}
+
+std::optional<StatedSize> textImageStatedSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  const auto stated = [&](std::string_view label) -> std::optional<int> {
+    if (!std::getline(in, line) || line.rfind(label, 0) != 0) return std::nullopt;
+    const std::size_t equals = line.find('=', label.size());
+    if (equals == std::string::npos) return std::nullopt;
+    const double value = numericValue(std::string_view(line).substr(equals + 1));
+    if (!(value >= 1 && value <= std::numeric_limits<int>::max()) || value != std::floor(value))
+      return std::nullopt;
+    return static_cast<int>(value);
+  };
+  if (!std::getline(in, line)) return std::nullopt;  // the title line
+  const std::optional<int> columns = stated("Number of pixels in X direction");
+  const std::optional<int> rows =
+      columns ? stated("Number of pixels in Y direction") : std::nullopt;
+  if (!columns || !rows) return std::nullopt;
+  return StatedSize{*columns, *rows};
 }
 
 std::size_t textImageLimit(int xsize, int ysize) {

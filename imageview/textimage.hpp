@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,15 @@ namespace velmor::imageview {
 // per pixel, a number text and its separator with room to spare (the writer's longest
 // takes 18 bytes).
 std::size_t textImageLimit(int xsize, int ysize);
+
+// The size lines 2 and 3 of the header state ("Number of pixels in X direction =" and the
+// same for Y), when both are there and give a whole number of at least 1; the reader does
+// not go by them, but a window that loads the file asks when they differ from the
+// detector's. Nothing for a file that cannot be opened or has another header.
+struct StatedSize {
+  int columns = 0, rows = 0;
+};
+std::optional<StatedSize> textImageStatedSize(const std::string& path);
 
 // Reads the file in pieces straight into the image. Reports ("Loading ", 0, y / Y, 1)
 // before every 100th row y.

@@ -43,6 +43,17 @@ double Canvas::toUserY(double py) const {
   return s.top + py / pixelsPerUnit(s.top, s.bottom, pixelHeight());
 }
 
+void Canvas::pixelRow(int row, int first, std::span<const Rgb> colours) {
+  // One box per pixel, inset so that rounding keeps each to its own pixel.
+  if (row < 0 || row >= pixelHeight()) return;
+  const double top = toUserY(row + 0.25), bottom = toUserY(row + 0.75);
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    const int px = first + static_cast<int>(k);
+    if (px < 0 || px >= pixelWidth()) continue;
+    fillBox(toUserX(px + 0.25), top, toUserX(px + 0.75), bottom, colours[k]);
+  }
+}
+
 void Canvas::moveTo(double x, double y) {
   currentX_ = x;
   currentY_ = y;

@@ -7,6 +7,7 @@
 // centre, line and boxes to their second corner, text to just after the text.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/palette.hpp"
@@ -57,6 +58,10 @@ class Canvas {
   // Size of a text in user units, for callers that place labels.
   virtual double textWidth(std::string_view text) const = 0;
   virtual double textHeight(std::string_view text) const = 0;
+  // Pixels first, first + 1, ... of pixel row `row` (both counted from the top-left) in
+  // the colours given, as many one-pixel boxes would paint them; those off the area are
+  // left out. A raster writes them at once.
+  virtual void pixelRow(int row, int first, std::span<const Rgb> colours);
   // The picture of source, unscaled, with its top-left corner at (x, y) of this area.
   virtual void copyFrom(const Canvas& source, double x, double y) = 0;
   // Makes what was drawn so far visible at once.

@@ -147,6 +147,14 @@ void RasterCanvas::fillBox(double x1, double y1, double x2, double y2, Rgb colou
   moveTo(x2, y2);
 }
 
+void RasterCanvas::pixelRow(int row, int first, std::span<const Rgb> colours) {
+  if (row < 0 || row >= height_) return;
+  const long from = std::max(first, 0);
+  const long to = std::min<long>(first + static_cast<long>(colours.size()), width_);
+  std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * width_;
+  for (long px = from; px < to; ++px) out[px] = pack(colours[px - first]);
+}
+
 void RasterCanvas::point(double x, double y, Rgb colour) {
   setPixel(pixelIndex(toPixelX(x)), pixelIndex(toPixelY(y)), pack(colour));
   moveTo(x, y);

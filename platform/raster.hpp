@@ -32,6 +32,7 @@ class RasterCanvas : public Canvas {
   void fillBox(double x1, double y1, double x2, double y2, Rgb colour) override;
   void point(double x, double y, Rgb colour) override;
   void circle(double x, double y, double radius, Rgb colour) override;
+  void pixelRow(int row, int first, std::span<const Rgb> colours) override;
   void copyFrom(const Canvas& source, double x, double y) override;
   void refresh() override {}
 

@@ -17,12 +17,14 @@ void StripProgress::show(const ProgressStep& step) {
   const Stage stage{std::string(step.caption), step.from, step.to, step.colour};
   const bool captioned = !stage.caption.empty();
   if (stage_ != stage) {
-    caption_.reset();
     stage_ = stage;
     if (captioned) {
       startProgress(strip_, 0, 1);
+      caption_.reset();  // the caption before the work comes back, then is kept again
       caption_.emplace(status_);
     } else {
+      // A stage without a caption of its own keeps the last one: the caption does not
+      // flip back to the window's name between the stages of one job.
       startProgress(strip_, step.from, step.to);
     }
   }

@@ -27,24 +27,36 @@ void rescaleModel(ProfileArrays& a) {
   }
 }
 
-// t = 0, step, 2·step, ... while t <= top.
-std::vector<double> steps(double step, double top) {
+// t = 0, step, 2·step, ... while t <= top; from the first multiple of step at or above
+// bottom when that is below 0.
+std::vector<double> steps(double step, double top, double bottom = 0) {
   std::vector<double> at;
-  if (!std::isfinite(top)) return at;
-  for (long k = 0; k * step <= top; ++k) at.push_back(k * step);
+  if (!std::isfinite(top) || !std::isfinite(bottom)) return at;
+  for (long k = bottom < 0 ? static_cast<long>(std::ceil(bottom / step)) : 0; k * step <= top; ++k)
+    at.push_back(k * step);
   return at;
 }
 
 void angleAxis(PlotLayout& layout, double xtop, double ytop) {
-  const std::vector<double> twenties = steps(20, xtop);
+  const double bottom = layout.xbottom;
+  const std::vector<double> twenties = steps(20, xtop, bottom);
   for (double t : twenties) layout.angleTicks.push_back({t, 0.1 * ytop});
   layout.angleLabels = twenties;
   if (twenties.size() >= 10) return;
-  const std::vector<double> fives = steps(5, xtop);
+  const std::vector<double> fives = steps(5, xtop, bottom);
   for (double t : fives) layout.angleTicks.push_back({t, 0.06 * ytop});
   if (fives.size() >= 10) return;
   layout.angleLabels.insert(layout.angleLabels.end(), fives.begin(), fives.end());
-  for (double t : steps(1, xtop)) layout.angleTicks.push_back({t, 0.03 * ytop});
+  for (double t : steps(1, xtop, bottom)) layout.angleTicks.push_back({t, 0.03 * ytop});
+}
+
+// The smallest angle of the points drawn when it is below 0, else 0.
+double lowestAngle(const PlotLayout& layout) {
+  double lowest = 0;
+  for (const auto* points : {&layout.experimental, &layout.model})
+    for (const PlotPoint& p : *points)
+      if (p.x < lowest) lowest = p.x;
+  return lowest;
 }
 
 // The decade below the top: u = 10^k with u <= top < 10u. A top that is exactly a power
@@ -72,9 +84,13 @@ PlotLayout layoutPlot(ProfileArrays& a, bool showModel) {
   rescaleModel(a);
   a.xtop = a.expmaxx > a.modmaxx ? a.expmaxx : a.modmaxx;
   const double xtop = a.xtop, ytop = a.ytop;
-  layout.scale = {1.0 - 0.25 * xtop, 1.15 * ytop + 1.0, 1.15 * xtop - 1.0, -1.0 - 0.15 * ytop};
   layout.experimental = curve(a.expx, a.expy, a.nexp);
   if (a.imgpnt() != "arc" && showModel) layout.model = curve(a.modx, a.mody, a.nmod);
+  // With xbottom 0 these are the plot's own margins: 1 − 0.25·xtop to 1.15·xtop − 1.
+  layout.xbottom = lowestAngle(layout);
+  const double span = layout.span(xtop), left = layout.xbottom;
+  layout.scale = {left + 1.0 - 0.25 * span, 1.15 * ytop + 1.0, xtop + 0.15 * span - 1.0,
+                  -1.0 - 0.15 * ytop};
   angleAxis(layout, xtop, ytop);
   intensityAxis(layout, ytop);
   return layout;
@@ -93,17 +109,17 @@ void drawPlot(const PlotLayout& layout, const ProfileArrays& a, platform::Canvas
   polyline(layout.experimental, 4);
   polyline(layout.model, 9);
 
-  const double xtop = a.xtop, ytop = a.ytop;
+  const double ytop = a.ytop, left = layout.xbottom, span = layout.span(a.xtop);
   const platform::Rgb axis = platform::paletteColour(9);
-  pic.line(0, 0, 0, 1.1 * ytop, axis);
-  pic.line(0, 0, 1.1 * xtop, 0, axis);
+  pic.line(left, 0, left, 1.1 * ytop, axis);
+  pic.line(left, 0, left + 1.1 * span, 0, axis);
   for (const Tick& t : layout.angleTicks) pic.line(t.at, 0, t.at, -t.depth, axis);
   // The label points; their numbers are set beside the ticks by drawPlotTexts.
   for (double t : layout.angleLabels) pic.point(t, -0.05 * ytop, axis);
   for (const auto* pass : {&layout.intensityLabels, &layout.intensityHalfLabels}) {
     for (double w : *pass) {
-      pic.line(0, w, -0.08 * xtop, w, axis);
-      pic.point(-0.15 * xtop, w, platform::paletteColour(15));
+      pic.line(left, w, left - 0.08 * span, w, axis);
+      pic.point(left - 0.15 * span, w, platform::paletteColour(15));
     }
   }
   drawPlotTexts(layout, a, pic);

@@ -29,11 +29,11 @@ struct TextRows {
   double intensityRight;  // right end of the intensity numbers, left of their ticks
 };
 
-TextRows rows(const ProfileArrays& a, const platform::Canvas& pic) {
+TextRows rows(const PlotLayout& layout, const ProfileArrays& a, const platform::Canvas& pic) {
   const double lineHeight = textPixelHeight(pic, "0");
   const double angleRowTop = pic.toPixelY(-0.1 * a.ytop) + gap;
   return {lineHeight, angleRowTop, angleRowTop + lineHeight + 1,
-          pic.toPixelX(-0.08 * a.xtop) - gap};
+          pic.toPixelX(layout.xbottom - 0.08 * layout.span(a.xtop)) - gap};
 }
 
 double widestIntensity(const PlotLayout& layout, const platform::Canvas& pic) {
@@ -70,7 +70,7 @@ platform::UserScale framedPlotScale(const PlotLayout& layout, const ProfileArray
   // last angle) outside the area; there the plot is widened to hold them.
   const platform::UserScale& given = layout.scale;
   platform::UserScale inner = given;
-  inner.left = std::min({given.left, given.right, -0.08 * a.xtop});
+  inner.left = std::min({given.left, given.right, layout.xbottom - 0.08 * layout.span(a.xtop)});
   inner.right = std::max({given.left, given.right, double(a.xtop)});
   // The intensity title sits above the axis; the numbers and the abscissa's title need
   // whatever the layout's own margins lack. A wider margin narrows the plot a little, so
@@ -82,7 +82,7 @@ platform::UserScale framedPlotScale(const PlotLayout& layout, const ProfileArray
   for (int round = 0; round < 8; ++round) {
     scale = platform::framedScale(inner, pic.pixelWidth(), pic.pixelHeight(), margins);
     pic.setScale(scale.left, scale.top, scale.right, scale.bottom);
-    const TextRows r = rows(a, pic);
+    const TextRows r = rows(layout, a, pic);
     const double leftShort = leftNeeded - r.intensityRight;
     const double bottomShort = r.titleRowTop + r.lineHeight + 1 - pic.pixelHeight();
     const double rightShort = pic.toPixelX(a.xtop) + lastHalf - pic.pixelWidth();
@@ -95,8 +95,9 @@ platform::UserScale framedPlotScale(const PlotLayout& layout, const ProfileArray
 }
 
 void drawPlotTexts(const PlotLayout& layout, const ProfileArrays& a, platform::Canvas& pic) {
-  const TextRows r = rows(a, pic);
-  const platform::AxisRange angles{0, a.xtop, pic.toPixelX(1) - pic.toPixelX(0)};
+  const TextRows r = rows(layout, a, pic);
+  const double left = layout.xbottom, span = layout.span(a.xtop);
+  const platform::AxisRange angles{left, a.xtop, pic.toPixelX(1) - pic.toPixelX(0)};
   const double angleStep = platform::readableStep(
       angles, angleBase(layout), [&](double t) { return textPixelWidth(pic, number(t)); }, gap);
   if (!layout.angleLabels.empty())
@@ -113,9 +114,9 @@ void drawPlotTexts(const PlotLayout& layout, const ProfileArrays& a, platform::C
       textAt(pic, r.intensityRight, pic.toPixelY(w), Anchor::MiddleRight, number(w));
   }
 
-  textAt(pic, pic.toPixelX(0) + gap, 1, Anchor::TopLeft, intensityTitle);
+  textAt(pic, pic.toPixelX(left) + gap, 1, Anchor::TopLeft, intensityTitle);
   // The angle axis runs to 1.1·xtop, past the area's edge when xtop is small.
-  const double titleRight = std::min(pic.toPixelX(1.1 * a.xtop), pic.pixelWidth() - 1.0);
+  const double titleRight = std::min(pic.toPixelX(left + 1.1 * span), pic.pixelWidth() - 1.0);
   textAt(pic, titleRight, r.titleRowTop, Anchor::TopRight, angleTitle(a.imgpnt()));
 }
 

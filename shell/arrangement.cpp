@@ -65,6 +65,50 @@ CrystalBoxes crystal(Box area, SizeRange cell, SizeRange lattice, SizeRange pole
   return boxes;
 }
 
+std::vector<Box> tile(Box area, const std::vector<SizeRange>& windows) {
+  std::vector<Box> boxes;
+  const int n = static_cast<int>(windows.size());
+  if (n == 0) return boxes;
+  int columns = 1;
+  while (columns * columns < n) ++columns;
+  // A wide area takes more columns than rows, a tall one the other way.
+  if (area.height > area.width && columns > 1 && (columns - 1) * columns >= n) --columns;
+  const int rows = (n + columns - 1) / columns;
+  for (int k = 0; k < n; ++k) {
+    const int row = k / columns, column = k % columns;
+    // The last row's windows share its whole width.
+    const int inRow = row == rows - 1 ? n - row * columns : columns;
+    const int left = area.left + area.width * column / inRow;
+    const int right = area.left + area.width * (column + 1) / inRow;
+    const int top = area.top + area.height * row / rows;
+    const int bottom = area.top + area.height * (row + 1) / rows;
+    boxes.push_back(
+        keepInside(boxAt(left, top, fitted({right - left, bottom - top}, windows[k])), area));
+  }
+  return boxes;
+}
+
+std::vector<Box> cascade(Box area, const std::vector<SizeRange>& windows, Extent wanted, int step) {
+  std::vector<Box> boxes;
+  const int n = static_cast<int>(windows.size());
+  const int room = std::max(n - 1, 0) * step;
+  int left = area.left, top = area.top;
+  for (const SizeRange& range : windows) {
+    const Extent size = fitted(
+        {std::min(wanted.width, area.width - room), std::min(wanted.height, area.height - room)},
+        range);
+    if (boxes.size() > 0 &&
+        (left + size.width > area.right() || top + size.height > area.bottom())) {
+      left = area.left + (left - area.left) % std::max(step, 1) + step / 2;
+      top = area.top;
+    }
+    boxes.push_back(keepInside(boxAt(left, top, size), area));
+    left += step;
+    top += step;
+  }
+  return boxes;
+}
+
 Box placeFree(Box area, Extent size, const std::vector<Box>& taken) {
   // Candidate corners: the area's, and beside or below every window already there.
   std::vector<int> lefts{area.left}, tops{area.top};

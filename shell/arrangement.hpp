@@ -42,6 +42,17 @@ struct CrystalBoxes {
 };
 CrystalBoxes crystal(Box area, SizeRange cell, SizeRange lattice, SizeRange pole);
 
+// "Tile": the windows in a grid of rows and columns over the area, in order, each given its
+// cell but never less than its smallest size nor more than its largest; where the area is
+// too small for that the boxes overlap rather than shrink, and stay inside as far as their
+// sizes allow.
+std::vector<Box> tile(Box area, const std::vector<SizeRange>& windows);
+
+// "Cascade": the windows in turn, each `step` pixels right of and below the one before
+// (the height of a title bar), each at `wanted` within its size range and the room the
+// steps leave; a window that would leave the area starts a new run at the top.
+std::vector<Box> cascade(Box area, const std::vector<SizeRange>& windows, Extent wanted, int step);
+
 // A window of `size` placed in the area where it covers none of `taken`, the highest then
 // leftmost such place; where there is none, where it covers the least of them.
 Box placeFree(Box area, Extent size, const std::vector<Box>& taken);

@@ -8,10 +8,13 @@
 
 namespace velmor::shell {
 
-// The PONI file's geometry into the configuration texts and applied. Throws Error naming
-// the file (and the field) for a bad file or a geometry Apply Config refuses; then nothing
-// changes.
-void importGeometry(workbench::Workbench& bench, const std::string& path);
+// The PONI file's geometry into the configuration texts and applied. With rowsReversed the
+// file was calibrated on the image read bottom row first: its geometry is turned to this
+// image's rows (geometry::rowsReversed over the configuration's Ymax rows). Returns what it
+// set, for the user to read. Throws Error naming the file (and the field) for a bad file or
+// a geometry Apply Config refuses; then nothing changes.
+std::string importGeometry(workbench::Workbench& bench, const std::string& path,
+                           bool rowsReversed = false);
 
 // The model's geometry written as a PONI file, atomically; Error naming the file.
 void exportGeometry(const workbench::Workbench& bench, const std::string& path);

@@ -1,5 +1,8 @@
 #include "shell/picker.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 namespace velmor::shell {
 namespace {
 
@@ -20,6 +23,8 @@ constexpr ModeEntry modes[] = {
     {PickerMode::GeometryExport, "Geometry Export"},
     {PickerMode::MaskFile, "Mask File Open"},
     {PickerMode::CalibrationSave, "Calibration Save"},
+    {PickerMode::ProfileSave, "Profile Save"},
+    {PickerMode::CakeSave, "Cake Save"},
 };
 
 }  // namespace
@@ -66,6 +71,12 @@ std::vector<FileFilter> modeFilters(std::optional<PickerMode> mode) {
       case PickerMode::CalibrationSave:
         filters.push_back({"PONI files", {"*.poni"}});
         break;
+      case PickerMode::ProfileSave:
+        filters.push_back({"Profiles", {"*.xy", "*.xye", "*.chi", "*.fxye"}});
+        break;
+      case PickerMode::CakeSave:
+        filters.push_back({"Cakes", {"*.tif", "*.tiff"}});
+        break;
     }
   }
   filters.push_back({"All files", {"*"}});
@@ -109,6 +120,19 @@ void Picker::setName(const std::string& name) {
   txtfile = inFolder(name);
 }
 
+bool Picker::enter(bool typedPath) {
+  // A name is read from the folder shown, a typed path from the process's folder, which is
+  // the data folder the workbench runs in.
+  const std::string path = typedPath ? txtfile : inFolder(txtname_);
+  std::error_code failed;
+  if (path.empty() || !std::filesystem::is_directory(path, failed)) return false;
+  std::string folder = std::filesystem::absolute(path, failed).lexically_normal().string();
+  // "/data/" names the folder /data; the root keeps its separator.
+  if (folder.size() > 1 && folder.back() == pathSeparator) folder.pop_back();
+  chooseFolder(folder);
+  return true;
+}
+
 bool Picker::ok(PickerTargets& targets) {
   std::optional<PickerMode> mode = pickerMode(caption);
   if (!mode) return false;
@@ -137,7 +161,7 @@ bool Picker::ok(PickerTargets& targets) {
       targets.detectorImageChosen(path);
       break;
     case PickerMode::GeometryImport:
-      targets.importGeometry(path);
+      targets.importGeometry(path, rowsReversed);
       break;
     case PickerMode::GeometryExport:
       targets.exportGeometry(path);
@@ -147,6 +171,12 @@ bool Picker::ok(PickerTargets& targets) {
       break;
     case PickerMode::CalibrationSave:
       targets.saveCalibration(path);
+      break;
+    case PickerMode::ProfileSave:
+      targets.saveProfile(path);
+      break;
+    case PickerMode::CakeSave:
+      targets.saveCake(path);
       break;
   }
   return true;

@@ -23,7 +23,9 @@ enum class PickerMode {
   GeometryImport,
   GeometryExport,
   MaskFile,
-  CalibrationSave
+  CalibrationSave,
+  ProfileSave,
+  CakeSave
 };
 
 // The caption of each mode ("Load Cell", ..., "Space Group location"), and back; an
@@ -53,14 +55,18 @@ class PickerTargets {
   virtual void dataFolderChosen(const std::string& path) = 0;
   // A detector image (TIFF, CBF, EDF, HDF5) opened into the Hybrid window.
   virtual void detectorImageChosen(const std::string& path) = 0;
-  // "Import Geometry…" and "Export Geometry…": a PONI file read into the configuration, or
-  // the geometry written as one.
-  virtual void importGeometry(const std::string& path) = 0;
+  // "Import Geometry…" and "Export Geometry…": a PONI file read into the configuration
+  // (rowsReversed: calibrated on the image read bottom row first), or the geometry written
+  // as one.
+  virtual void importGeometry(const std::string& path, bool rowsReversed) = 0;
   virtual void exportGeometry(const std::string& path) = 0;
   // A mask file (any detector format) for the Hybrid window's image.
   virtual void maskFileChosen(const std::string& path) = 0;
   // The Calibration window's "Save Geometry": its refined geometry as a PONI file.
   virtual void saveCalibration(const std::string& path) = 0;
+  // Show Cut's "Save…" and the Cake window's "Save Cake…".
+  virtual void saveProfile(const std::string& path) = 0;
+  virtual void saveCake(const std::string& path) = 0;
 };
 
 // The picker's fields and event rules. Each event sets the fields in its own order; a
@@ -71,6 +77,8 @@ class Picker {
 
   std::string caption = "Pic up File";
   std::string txtfile;
+  // "Geometry Import" only: the PONI file was calibrated on the image read bottom row first.
+  bool rowsReversed = false;
   const std::string& txtname() const { return txtname_; }
   // The folder the file list shows, and its selected file ("" for none).
   const std::string& folder() const { return folder_; }
@@ -83,6 +91,10 @@ class Picker {
   void setSelection(const std::string& name) { selection_ = name; }
   // The name field's text changed (typed or set); nothing happens when it is the same.
   void setName(const std::string& name);
+
+  // Enter in the path field (typed true) or the name field: a path that names a folder
+  // opens it, as a double click on it does, and returns true; any other is left for "Ok".
+  bool enter(bool typedPath);
 
   // "Ok": an empty path first takes the file list's selection; then the operation of the
   // mode is called with the path. Returns false, calling nothing, under an unknown caption,

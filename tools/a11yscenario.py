@@ -220,6 +220,30 @@ class Scenario:
         self.close_messages()
         self.windows()
         self.picture("integrated")
+
+        self.say("8. Lambda 0 applied: refused; a press behind its box does nothing")
+        self.set_fields(config, {"Lambda (A)": "0"})
+        self.press(config, "Apply Config")
+        time.sleep(1)
+        boxes = len(self.dialogs())
+        try:
+            self.press(lattice, "Calculate XRD Powder pattern")
+        except Exception as e:  # the disabled button may not answer the bus at all
+            self.say(f"  the press behind the box was not taken: {e}")
+        time.sleep(2)
+        self.say(f"  boxes before the press behind: {boxes}, after: {len(self.dialogs())}")
+        self.picture("lambda-refused")
+        self.close_messages()
+        self.close_messages()
+        lam = s.find_all(config, name="Lambda (A)", role="text")
+        if lam:
+            self.say(f"  Lambda (A) shows {s.text(lam[0]).strip()!r}")
+
+        self.say("9. Cascade: every window at a usable size")
+        self.arrange("Cascade")
+        time.sleep(1)
+        self.windows()
+        self.picture("cascade")
         s.dump(out=os.path.join(self.out, "tree.txt"))
 
 

@@ -5,6 +5,9 @@
 # whole screen (ImageMagick's import) and prints the measured start-up and model times.
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR] [DETECTOR_FILE]   (defaults: build, docs/images)
 # With a detector file, only the Hybrid window with that file (hybrid-detector.png).
+#   tools/screenshots.sh --real [BUILD_DIR] [OUT_DIR] [REAL_DIR]   (default ../shared/real)
+# runs velmor_realshots: the measured CeO2 and Lambda data read where they lie, a picture per
+# step of a first session and the README's ceo2-rings.png and ceo2-cake.png.
 # Needs xvfb and imagemagick (apt-get install xvfb imagemagick openbox).
 set -euo pipefail
 
@@ -19,8 +22,21 @@ if [[ "${1:-}" == --on-display ]]; then
     sleep 0.5
   fi
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-  "$2/tools/flowshots/velmor_flowshots" "$3" ${4:+"$4"}
+  if [[ "${5:-}" == real ]]; then
+    "$2/tools/flowshots/velmor_realshots" "$4" "$3"
+  else
+    "$2/tools/flowshots/velmor_flowshots" "$3" ${4:+"$4"}
+  fi
   exit 0
+fi
+
+if [[ "${1:-}" == --real ]]; then
+  build=$(realpath "${2:-$root/build}")
+  out=$(realpath -m "${3:-$root/docs/images}")
+  real=$(realpath "${4:-$root/../shared/real}")
+  cmake --build "$build" --target velmor_realshots
+  mkdir -p "$out"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$root/tools/screenshots.sh" --on-display "$build" "$out" "$real" real
 fi
 
 build=$(realpath "${1:-$root/build}")

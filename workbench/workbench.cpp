@@ -9,6 +9,24 @@
 #include "workbench/geometrytexts.hpp"
 
 namespace velmor::workbench {
+namespace {
+
+// Row y becomes row ysize + 1 − y.
+void reverseRows(Image& image) {
+  for (int y = 1, top = image.ysize(); y < top; ++y, --top)
+    std::swap_ranges(image.row(y), image.row(y) + image.xsize(), image.row(top));
+}
+
+void reverseRows(imageview::Mask& mask) {
+  if (mask.empty()) return;
+  imageview::Mask turned(mask.xsize(), mask.ysize());
+  for (int y = 1; y <= mask.ysize(); ++y)
+    for (int x = 1; x <= mask.xsize(); ++x)
+      if (mask.masked(x, y)) turned.set(x, mask.ysize() + 1 - y);
+  mask = std::move(turned);
+}
+
+}  // namespace
 
 Workbench::Workbench(const std::string& currentFolder)
     : state_(experiment::startUp(currentFolder)) {}
@@ -33,6 +51,15 @@ void Workbench::applyConfig(double pixelAspect) {
   const geometry::InstrumentTilt tilt = tiltOfTexts(state_.config, pixelAspect);
   experiment::applyConfig(state_.config, state_.rec);
   tilt_ = tilt;
+  notify(Change::Instrument);
+}
+
+void Workbench::resetConfiguration() {
+  experiment::StartupState fresh = experiment::startUp(state_.rec.symdir);
+  // The start-up texts are always accepted: applied as start-up applies them.
+  state_.config = std::move(fresh.config);
+  static_cast<experiment::Instrument&>(state_.rec) = fresh.rec;
+  tilt_ = {};
   notify(Change::Instrument);
 }
 
@@ -68,6 +95,10 @@ void Workbench::setBeamCentre(float x, float y) {
 void Workbench::setMeasuredImage(Image image, imageview::Mask own) {
   measured_ = std::move(image);
   measuredOwn_ = std::move(own);
+  if (measuredRowsReversed_) {
+    reverseRows(measured_);
+    reverseRows(measuredOwn_);
+  }
   if (!maskFile_.empty() &&
       (maskFile_.xsize() != measured_.xsize() || maskFile_.ysize() != measured_.ysize())) {
     maskFile_ = {};
@@ -80,6 +111,7 @@ void Workbench::setMeasuredImage(Image image, imageview::Mask own) {
 void Workbench::setMaskFile(const std::string& path, imageview::Mask mask) {
   imageview::checkMaskSize(mask.xsize(), mask.ysize(), measured_.xsize(), measured_.ysize(), path);
   maskFile_ = std::move(mask);
+  if (measuredRowsReversed_) reverseRows(maskFile_);
   maskPath_ = path;
   combineMeasuredMask();
   notify(Change::MeasuredMask);
@@ -90,6 +122,16 @@ void Workbench::clearMaskFile() {
   maskPath_.clear();
   combineMeasuredMask();
   notify(Change::MeasuredMask);
+}
+
+void Workbench::setMeasuredRowsReversed(bool reversed) {
+  if (reversed == measuredRowsReversed_) return;
+  measuredRowsReversed_ = reversed;
+  reverseRows(measured_);
+  reverseRows(measuredOwn_);
+  reverseRows(maskFile_);
+  combineMeasuredMask();
+  notify(Change::MeasuredImage);
 }
 
 void Workbench::combineMeasuredMask() {

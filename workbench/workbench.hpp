@@ -65,6 +65,9 @@ class Workbench {
   // "Apply Config": the configuration texts into the instrument and the tilt. Throws
   // velmor::Error for a refused geometry, changing nothing and telling no one.
   void applyConfig();
+  // "Reset to start-up values": the configuration texts of start-up applied, the tilt
+  // gone; the view, the settings, the data folder and the images stay.
+  void resetConfiguration();
   // "Import Geometry…": the geometry's texts (beam centre, distance, wavelength, the
   // diameter that gives its pixel scale at Xmax, tilt) and its pixel aspect, applied. A
   // refused geometry throws Error and changes nothing, texts included.
@@ -94,6 +97,12 @@ class Workbench {
   void setMaskFile(const std::string& path, imageview::Mask mask);
   // The mask file dropped; the image's own masked pixels stay.
   void clearMaskFile();
+  // The measured image (and its masks) held with its rows in reverse order, for display
+  // and computation alike: the image as a program that reads the file bottom row first
+  // sees it. Every measured image and mask file set while it holds is turned so too; the
+  // geometry stays as it is. Setting it anew turns the image shown.
+  bool measuredRowsReversed() const { return measuredRowsReversed_; }
+  void setMeasuredRowsReversed(bool reversed);
   const Image& modelImage() const { return model_; }
   void setModelImage(Image image);
 
@@ -138,6 +147,7 @@ class Workbench {
   Image measured_;
   imageview::Mask measuredOwn_, maskFile_, measuredMask_;
   std::string maskPath_;
+  bool measuredRowsReversed_ = false;
   Image model_;
   std::optional<azimuthal::Cake> fitResidual_;
   std::vector<std::pair<std::size_t, Observer>> observers_;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "common/numbers.hpp"
+#include "imageview/colourbar.hpp"
 #include "imageview/colourstyles.hpp"
 #include "imageview/contrast.hpp"
 #include "platform/labelspace.hpp"
@@ -203,6 +204,21 @@ PaintRange paintCake(platform::RasterCanvas& canvas, const azimuthal::Cake& cake
                                                   imageview::WindowKind::Model));
     }
   return range;
+}
+
+void drawCakeColourBar(platform::Canvas& bar, const imageview::ColourChoice& choice,
+                       bool signedValues) {
+  if (!signedValues) {
+    imageview::drawColourBar(bar, choice);
+    return;
+  }
+  const int height = bar.pixelHeight();
+  bar.setScale(0, 0, bar.pixelWidth(), height);
+  bar.clear();
+  for (int py = 0; py < height; ++py) {
+    const float v = 1.0f - 2.0f * (py + 0.5f) / float(std::max(height, 1));
+    bar.fillBox(0, py, bar.pixelWidth(), py + 1, divergingColour(v, 1.0f));
+  }
 }
 
 std::optional<ChiProfile> chiProfileAt(const azimuthal::Cake& cake, double x) {

@@ -62,6 +62,10 @@ inline constexpr platform::Rgb emptyBinColour{96, 96, 96};
 // A signed value (a residual) on a scale symmetric about 0: blue below, white at 0, red
 // above, full at ±limit and beyond.
 platform::Rgb divergingColour(float value, float limit);
+// The colour bar beside the cake for the range painted: the map's ramp from the bottom, or
+// for a signed cake the diverging scale from −limit to +limit; and its ends' values.
+void drawCakeColourBar(platform::Canvas& bar, const imageview::ColourChoice& choice,
+                       bool signedValues);
 // Paints the shown region of the cake over the whole canvas, each canvas pixel the colour of
 // the bin under its centre (a map of the choice, linear over the lowest..highest bin shown,
 // or logarithmic over their percentiles with logAuto), and returns the range it used. A

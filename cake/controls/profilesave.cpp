@@ -59,7 +59,9 @@ bool writeShownProfile(const std::string& path, const azimuthal::RadialProfile& 
     return false;
   }
   try {
-    azimuthal::writeProfile(path, profile, *format, "Velmor profile");
+    // The plot's abscissa: an azimuth for an arc cut and a ring's χ profile.
+    azimuthal::writeProfile(path, profile, *format, "Velmor profile",
+                            azimuthal ? "azimuth_deg" : "");
   } catch (const Error& e) {
     dialogs.message(namingFile(e.what(), path));
     return false;
@@ -69,15 +71,24 @@ bool writeShownProfile(const std::string& path, const azimuthal::RadialProfile& 
 
 bool saveShownProfile(const profile::ProfileArrays& arrays,
                       const std::optional<AccurateProfile>& kept, platform::Dialogs& dialogs) {
-  const std::optional<azimuthal::RadialProfile> profile = shownProfile(arrays, kept);
-  if (!profile) {
+  if (!shownProfile(arrays, kept)) {
     dialogs.message("There is no profile to save.");
     return false;
   }
   const std::optional<std::string> path =
       dialogs.input("File to save the profile in (.xy, .xye, .chi or .fxye):", "profile.xy");
   if (!path || path->empty()) return false;
-  return writeShownProfile(*path, *profile, arrays.imgpnt() == "arc", dialogs);
+  return saveShownProfileTo(*path, arrays, kept, dialogs);
+}
+
+bool saveShownProfileTo(const std::string& path, const profile::ProfileArrays& arrays,
+                        const std::optional<AccurateProfile>& kept, platform::Dialogs& dialogs) {
+  const std::optional<azimuthal::RadialProfile> profile = shownProfile(arrays, kept);
+  if (!profile) {
+    dialogs.message("There is no profile to save.");
+    return false;
+  }
+  return writeShownProfile(path, *profile, arrays.imgpnt() == "arc", dialogs);
 }
 
 bool saveCake(const azimuthal::Cake* cake, platform::Dialogs& dialogs) {
@@ -88,10 +99,18 @@ bool saveCake(const azimuthal::Cake* cake, platform::Dialogs& dialogs) {
   const std::optional<std::string> path =
       dialogs.input("File to save the cake in (a TIFF, its axes beside it in .csv):", "cake.tif");
   if (!path || path->empty()) return false;
+  return saveCakeTo(*path, cake, dialogs);
+}
+
+bool saveCakeTo(const std::string& path, const azimuthal::Cake* cake, platform::Dialogs& dialogs) {
+  if (cake == nullptr || cake->intensity.empty()) {
+    dialogs.message("There is no cake to save.");
+    return false;
+  }
   try {
-    azimuthal::writeCakeFiles(*path, *cake);
+    azimuthal::writeCakeFiles(path, *cake);
   } catch (const Error& e) {
-    dialogs.message(namingFile(e.what(), *path));
+    dialogs.message(namingFile(e.what(), path));
     return false;
   }
   return true;

@@ -39,9 +39,14 @@ bool writeShownProfile(const std::string& path, const azimuthal::RadialProfile& 
 // "Save…": asks for the file, then writeShownProfile. Nothing to save is said so.
 bool saveShownProfile(const profile::ProfileArrays& arrays,
                       const std::optional<AccurateProfile>& kept, platform::Dialogs& dialogs);
+// The same for a path chosen in the file picker.
+bool saveShownProfileTo(const std::string& path, const profile::ProfileArrays& arrays,
+                        const std::optional<AccurateProfile>& kept, platform::Dialogs& dialogs);
 
 // "Save Cake…": asks for the TIFF's name; the axes go beside it as .csv. Failures are
 // shown, naming the file.
 bool saveCake(const azimuthal::Cake* cake, platform::Dialogs& dialogs);
+// The same for a path chosen in the file picker.
+bool saveCakeTo(const std::string& path, const azimuthal::Cake* cake, platform::Dialogs& dialogs);
 
 }  // namespace velmor::cake

@@ -121,6 +121,19 @@ CakeWindow::CakeWindow(const CakeLinks& links, QWidget* parent) : QWidget(parent
   pictures->addWidget(chiAxis_, 1, 0);
   pictures->addWidget(piccake_, 1, 1);
   pictures->addWidget(picprofile_, 1, 2);
+  // The colour bar right of the χ strip, with the values of its ends.
+  picbar_ = new platform::CanvasWidget(QStringLiteral("piccakebar"), this);
+  picbar_->setFixedWidth(14);
+  barTop_ = new QLabel(this);
+  barTop_->setObjectName(QStringLiteral("lablcakebartop"));
+  barBottom_ = new QLabel(this);
+  barBottom_->setObjectName(QStringLiteral("lablcakebarbottom"));
+  auto* bar = new QVBoxLayout;
+  bar->setContentsMargins(6, 0, 0, 0);
+  bar->addWidget(barTop_);
+  bar->addWidget(picbar_, 1, Qt::AlignHCenter);
+  bar->addWidget(barBottom_);
+  pictures->addLayout(bar, 1, 3);
   pictures->addWidget(tthAxis_, 2, 1);
   pictures->addWidget(tthTitle, 3, 1, Qt::AlignHCenter);
   pictures->setColumnStretch(1, 1);
@@ -153,6 +166,7 @@ CakeWindow::CakeWindow(const CakeLinks& links, QWidget* parent) : QWidget(parent
   connect(piccake_, &platform::CanvasWidget::resized, this, [this] { paint(); });
   connect(tthAxis_, &platform::CanvasWidget::resized, this, [this] { paint(); });
   connect(chiAxis_, &platform::CanvasWidget::resized, this, [this] { paint(); });
+  connect(picbar_, &platform::CanvasWidget::resized, this, [this] { paint(); });
   connect(picprofile_, &platform::CanvasWidget::resized, this, [this] {
     picprofile_->canvas().clear();
     picprofile_->canvas().refresh();
@@ -226,6 +240,10 @@ azimuthal::CakeSetup CakeWindow::setup() const {
 }
 
 void CakeWindow::invalidate() {
+  // What the pointer read off the old cake goes with it.
+  readout_->clear();
+  picprofile_->canvas().clear();
+  picprofile_->canvas().refresh();
   // Before the first cake nothing is computed unasked.
   if (!cake_) return;
   stale_ = true;
@@ -237,6 +255,11 @@ void CakeWindow::invalidate() {
 
 void CakeWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Opened on an image, the window shows its cake at once rather than an empty area.
+  const workbench::Workbench& bench = links_.bench.bench();
+  if (!cake_ && source() != CakeSource::Residual &&
+      !(source() == CakeSource::Measured ? bench.measuredImage() : bench.modelImage()).empty())
+    stale_ = true;
   if (stale_)
     QTimer::singleShot(0, this, [this] {
       if (stale_) compute();
@@ -342,13 +365,20 @@ bool CakeWindow::profile1d() {
 }
 
 void CakeWindow::saveCakeFiles() {
+  if (saveRequest_ && cake_) {
+    saveRequest_();
+    return;
+  }
   saveCake(cake_ ? &*cake_ : nullptr, links_.screen.dialogs);
 }
 
 void CakeWindow::paint() {
   platform::ImageCanvas& canvas = piccake_->canvas();
   if (!cake_) {
-    for (platform::ImageCanvas* c : {&canvas, &tthAxis_->canvas(), &chiAxis_->canvas()}) {
+    barTop_->clear();
+    barBottom_->clear();
+    for (platform::ImageCanvas* c :
+         {&canvas, &tthAxis_->canvas(), &chiAxis_->canvas(), &picbar_->canvas()}) {
       c->clear();
       c->refresh();
     }
@@ -361,7 +391,11 @@ void CakeWindow::paint() {
   imageview::ColourChoice choice;
   choice.map = imageview::colourMaps[std::max(0, colourMap_->currentIndex())];
   choice.logAuto = logAuto_->isChecked();
-  paintCake(canvas, *cake_, view_.shown, choice, residualShown_);
+  const PaintRange range = paintCake(canvas, *cake_, view_.shown, choice, residualShown_);
+  drawCakeColourBar(picbar_->canvas(), choice, residualShown_);
+  picbar_->canvas().refresh();
+  barTop_->setText(QString::fromStdString(significantText(range.hi, 4)));
+  barBottom_->setText(QString::fromStdString(significantText(range.lo, 4)));
   // A signed cake has a scale of its own.
   colourMap_->setEnabled(!residualShown_);
   logAuto_->setEnabled(!residualShown_);

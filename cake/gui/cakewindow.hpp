@@ -51,8 +51,9 @@ class CakeWindow : public QWidget {
   bool compute();
   // "1D Profile": the measured image's accurate profile into Show Cut.
   bool profile1d();
-  // "Save Cake…".
+  // "Save Cake…": through the file picker when one is given (setSaveRequest), else asked.
   void saveCakeFiles();
+  void setSaveRequest(std::function<void()> request) { saveRequest_ = std::move(request); }
 
   const std::optional<azimuthal::Cake>& cake() const { return cake_; }
   const CakeView& view() const { return view_; }
@@ -113,6 +114,10 @@ class CakeWindow : public QWidget {
   QCheckBox* logAuto_;
   QCheckBox* lines_;
   QLabel* readout_;
+  platform::CanvasWidget* picbar_;
+  QLabel* barTop_;
+  QLabel* barBottom_;
+  std::function<void()> saveRequest_;
   platform::CanvasWidget* piccake_;
   platform::CanvasWidget* picprofile_;
   platform::CanvasWidget* tthAxis_;

@@ -69,6 +69,13 @@ StartTexts CalibrationSession::startTexts() const {
 }
 
 std::optional<Calibrant> CalibrationSession::calibrant() const {
+  std::string why;
+  std::optional<Calibrant> chosen = chosenCalibrant(why);
+  if (!chosen) screen_.dialogs.message(why);
+  return chosen;
+}
+
+std::optional<Calibrant> CalibrationSession::chosenCalibrant(std::string& why) const {
   try {
     if (choice_ != myCrystal)
       return readCalibrantFile(calibrantPath(bench_.record().symdir, choice_));
@@ -83,14 +90,14 @@ std::optional<Calibrant> CalibrationSession::calibrant() const {
                          number("%.0f", list.refl[i]));
       }
     if (ds.empty() || !(wavelength > 0)) {
-      screen_.dialogs.message(
+      why =
           "The crystal has no reflections: commit a crystal in the Cell window and compute its "
-          "reflections (\"Calculate Intensities\") first.");
+          "reflections (\"Calculate Intensities\") first.";
       return std::nullopt;
     }
     return calibrantOf("my crystal", std::move(ds), std::move(labels));
   } catch (const Error& e) {
-    screen_.dialogs.message(e.what());
+    why = e.what();
     return std::nullopt;
   }
 }
@@ -252,7 +259,18 @@ std::string CalibrationSession::resultsText() const {
   if (!refinement_ || !inUse_) return {};
   int rings = 0;
   for (int n : refinement_->ringPoints) rings += n > 0 ? 1 : 0;
-  return calibrationReport(*inUse_, *refinement_, refinedPoints_.size(), rings);
+  // The window's fields count pixel centres from 1; Fit2D's centre, in the report, counts
+  // from the first pixel's outer corner: the two are said together, under Fit2D's line.
+  const geometry::InstrumentGeometry fields = geometry::toInstrument(refinement_->geometry);
+  std::string report = calibrationReport(*inUse_, *refinement_, refinedPoints_.size(), rings);
+  const std::string convention =
+      "  (Fit2D counts from the first pixel's outer corner; Apply sets X_Beam Centre " +
+      number("%.3f", fields.beamX) + ", Y_Beam Centre " + number("%.3f", fields.beamY) +
+      ", pixel centres counted from 1, that is Fit2D's + 0.5)\n";
+  const std::size_t fit2d = report.find("Fit2D:");
+  const std::size_t end = fit2d == std::string::npos ? fit2d : report.find('\n', fit2d);
+  report.insert(end == std::string::npos ? report.size() : end + 1, convention);
+  return report;
 }
 
 void CalibrationSession::drawPoints(platform::Canvas& canvas) const {
@@ -280,7 +298,10 @@ void CalibrationSession::drawResiduals(platform::Canvas& canvas) const {
   largest = largest > 0 ? 1.1 * largest : 1e-3;
   const int width = canvas.pixelWidth(), height = canvas.pixelHeight();
   const platform::UserScale inner{-180, largest, 180, -largest};
-  const platform::Margins margins{60, 12, 12, 36};
+  // A row above the plot for the ordinate's title, two below it for the abscissa's numbers
+  // and title: no text stands on another.
+  const double line = platform::textPixelHeight(canvas, "0");
+  const platform::Margins margins{60, line + 6, 12, 2 * line + 12};
   const platform::UserScale s = platform::framedScale(inner, width, height, margins);
   canvas.setScale(s.left, s.top, s.right, s.bottom);
   const platform::Rgb axis{128, 128, 128};
@@ -304,9 +325,10 @@ void CalibrationSession::drawResiduals(platform::Canvas& canvas) const {
   platform::textAt(canvas, left - 4, canvas.toPixelY(0), Anchor::MiddleRight, "0");
   platform::textAt(canvas, left - 4, bottom, Anchor::MiddleRight, number("%.3g", -largest));
   platform::textAt(canvas, left, bottom + 4, Anchor::TopLeft, "-180");
+  platform::textAt(canvas, (left + right) / 2, bottom + 4, Anchor::TopCentre, "0");
   platform::textAt(canvas, right, bottom + 4, Anchor::TopRight, "180");
-  platform::textAt(canvas, (left + right) / 2, bottom + 4, Anchor::TopCentre,
-                   "χ (°); 2θ residual (°) upwards");
+  platform::textAt(canvas, (left + right) / 2, bottom + line + 8, Anchor::TopCentre, "χ (°)");
+  platform::textAt(canvas, left, top - 3 - line, Anchor::TopLeft, "2θ residual (°)");
   canvas.refresh();
 }
 

@@ -97,6 +97,9 @@ class CalibrationSession {
   // The residuals' plot: 2θ residual (degrees) against χ (degrees), a colour per ring.
   void drawResiduals(platform::Canvas& canvas) const;
 
+  // The chosen calibrant without a message: what stands in the way goes to `why`.
+  std::optional<Calibrant> chosenCalibrant(std::string& why) const;
+
  private:
   // The chosen calibrant, or nothing with a message shown.
   std::optional<Calibrant> calibrant() const;

@@ -1,6 +1,7 @@
 #include "calibration/gui/calibrationwindow.hpp"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -130,12 +131,17 @@ CalibrationWindow::CalibrationWindow(workbench::WorkbenchSignals& bench, platfor
           [this] { session_.drawResiduals(residuals_->canvas()); });
   auto* residualsLabel = new QLabel(QStringLiteral("Residuals against χ"));
   right->addWidget(residualsLabel);
-  right->addWidget(residuals_, 3);
+  right->addWidget(residuals_, 2);
   results_ = new QPlainTextEdit;
   results_->setObjectName(QStringLiteral("txtresults"));
   results_->setReadOnly(true);
   results_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  results_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long lines wrap rather than run out of the box; the box holds the head of the report
+  // (the values and both centres) without scrolling.
+  results_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  const QFontMetrics metrics(results_->font());
+  results_->setMinimumSize(metrics.horizontalAdvance(QString(64, QLatin1Char('0'))),
+                           metrics.lineSpacing() * 15);
   auto* resultsLabel = new QLabel(QStringLiteral("Refined geometry"));
   resultsLabel->setBuddy(results_);
   right->addWidget(resultsLabel);
@@ -251,6 +257,16 @@ void CalibrationWindow::apply() {
 
 void CalibrationWindow::saveGeometry() {
   if (session_.refined() && saveRequest_) saveRequest_();
+}
+
+void CalibrationWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (pointsChanged_) pointsChanged_();
+}
+
+void CalibrationWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (pointsChanged_) pointsChanged_();
 }
 
 bool CalibrationWindow::imageClicked(double x, double y, double pixelsPerScreenPixel) {

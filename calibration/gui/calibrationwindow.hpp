@@ -47,6 +47,11 @@ class CalibrationWindow : public QWidget {
   void apply();
   void saveGeometry();
 
+ protected:
+  // The picked points show on the Hybrid image while the window shows: both redraw it.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void buildStart(QGridLayout* grid, int row);
   void showStart();

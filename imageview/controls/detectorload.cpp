@@ -9,6 +9,7 @@
 #include "common/numbers.hpp"
 #include "experiment/geometryimport.hpp"
 #include "imageview/controls/imageload.hpp"
+#include "imageview/textimage.hpp"
 
 namespace velmor::imageview {
 namespace {
@@ -56,9 +57,13 @@ DetectorFrame readDetectorFrame(const std::string& path, const std::string& data
 }
 
 std::string sizeQuestion(const DetectorFrame& frame, const experiment::Instrument& instrument) {
-  const int columns = frame.info.xsize, rows = frame.info.ysize;
+  return sizeQuestion(frame.path, frame.info.xsize, frame.info.ysize, instrument);
+}
+
+std::string sizeQuestion(const std::string& path, int columns, int rows,
+                         const experiment::Instrument& instrument) {
   if (columns == instrument.detectorWidth && rows == instrument.detectorHeight) return {};
-  const std::string name = std::filesystem::path(frame.path).filename().string();
+  const std::string name = std::filesystem::path(path).filename().string();
   return "The image " + name + " is " + std::to_string(columns) + " x " + std::to_string(rows) +
          " pixels, but the configured detector (Xmax, Ymax) is " +
          significantText(instrument.detectorWidth, 6) + " x " +
@@ -77,6 +82,23 @@ void takeFileSize(workbench::Workbench& bench, int columns, int rows) {
     next.txtyc = significantText((rows + 1) / 2.0, 6);
   }
   applyTexts(bench, next);
+}
+
+bool settleTextImageSize(const std::string& path, workbench::Workbench& bench,
+                         platform::Dialogs& dialogs) {
+  const std::optional<StatedSize> stated = textImageStatedSize(path);
+  if (!stated) return true;
+  const std::string question =
+      sizeQuestion(path, stated->columns, stated->rows, bench.instrument());
+  if (question.empty()) return true;
+  if (dialogs.message(question, platform::Buttons::YesNo) != platform::Answer::Yes) return false;
+  try {
+    takeFileSize(bench, stated->columns, stated->rows);
+  } catch (const Error& e) {
+    dialogs.message(e.what());
+    return false;
+  }
+  return true;
 }
 
 bool keepDetectorFrame(const ImageWindow& window, DetectorFrame frame, workbench::Workbench& bench,

@@ -34,11 +34,20 @@ DetectorFrame readDetectorFrame(const std::string& path, const std::string& data
 // The Yes/No question when the file's frame size is not the configured detector's; empty
 // when they agree.
 std::string sizeQuestion(const DetectorFrame& frame, const experiment::Instrument& instrument);
+// The same question for the file at path of columns x rows.
+std::string sizeQuestion(const std::string& path, int columns, int rows,
+                         const experiment::Instrument& instrument);
 
 // Xmax and Ymax become columns x rows through Apply Config. A beam centre that would fall
 // off the new detector moves to its middle; one on it stays. Throws Error (and changes
 // nothing, texts included) when Apply Config refuses.
 void takeFileSize(workbench::Workbench& bench, int columns, int rows);
+
+// Before a text image is read: when its header states another size than the detector's
+// (textImageStatedSize), the size question, and Yes takes the stated size. False, nothing
+// changed, when the user answered No or the size was refused (its message shown).
+bool settleTextImageSize(const std::string& path, workbench::Workbench& bench,
+                         platform::Dialogs& dialogs);
 
 // The read frame kept as the window's image, after the size question when the sizes
 // differ. False, nothing changed, when the user answered No or the size was refused.

@@ -120,25 +120,36 @@ std::vector<Polyline> ringPolylines(const geometry::PixelGeometry& geometry, dou
   return pieces;
 }
 
-std::vector<Ring> reflectionRings(const diffraction::ReflectionList& list,
-                                  const geometry::DetectorGeometry& geometry, const ViewBox& view,
-                                  double tolerance) {
+std::vector<Ring> linesRings(const std::vector<RingLine>& lines,
+                             const geometry::DetectorGeometry& geometry, const ViewBox& view,
+                             double tolerance) {
+  const geometry::PixelGeometry pixels(geometry);
+  std::vector<Ring> rings;
+  for (const RingLine& line : lines) {
+    std::vector<Polyline> pieces =
+        ringPolylines(pixels, line.twoThetaDeg * std::numbers::pi / 180, view, tolerance);
+    if (pieces.empty()) continue;
+    rings.push_back({line.label, line.twoThetaDeg, std::move(pieces)});
+  }
+  return rings;
+}
+
+std::vector<RingLine> reflectionLines(const diffraction::ReflectionList& list) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < list.nscan(); ++i)
     if (list.refoff[i] != -1 && list.refint[i] > 0) order.push_back(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return list.refint[a] > list.refint[b]; });
-  const geometry::PixelGeometry pixels(geometry);
-  std::vector<Ring> rings;
-  for (std::size_t i : order) {
-    const double twoThetaDeg = list.reftth[i];
-    std::vector<Polyline> pieces =
-        ringPolylines(pixels, twoThetaDeg * std::numbers::pi / 180, view, tolerance);
-    if (pieces.empty()) continue;
-    rings.push_back(
-        {hklText(list.refh[i], list.refk[i], list.refl[i]), twoThetaDeg, std::move(pieces)});
-  }
-  return rings;
+  std::vector<RingLine> lines;
+  for (std::size_t i : order)
+    lines.push_back({hklText(list.refh[i], list.refk[i], list.refl[i]), list.reftth[i]});
+  return lines;
+}
+
+std::vector<Ring> reflectionRings(const diffraction::ReflectionList& list,
+                                  const geometry::DetectorGeometry& geometry, const ViewBox& view,
+                                  double tolerance) {
+  return linesRings(reflectionLines(list), geometry, view, tolerance);
 }
 
 void drawRings(platform::Canvas& canvas, const std::vector<Ring>& rings) {

@@ -26,17 +26,33 @@ using Polyline = std::vector<geometry::DetectorPoint>;
 std::vector<Polyline> ringPolylines(const geometry::PixelGeometry& geometry, double twoTheta,
                                     const ViewBox& view, double tolerance);
 
+// A ring to draw: its label and its scattering angle.
+struct RingLine {
+  std::string label;
+  double twoThetaDeg;  // degrees
+};
+
 struct Ring {
   std::string hkl;     // "1 1 1"; of h k l and -h -k -l, the one whose first index is positive
   double twoThetaDeg;  // degrees
   std::vector<Polyline> pieces;
 };
 
+// The retained reflections of the list (merged and weak ones left out) as ring lines,
+// strongest first.
+std::vector<RingLine> reflectionLines(const diffraction::ReflectionList& list);
+
 // The rings of the retained reflections of the list (merged and weak ones left out) that
 // show in view, strongest first.
 std::vector<Ring> reflectionRings(const diffraction::ReflectionList& list,
                                   const geometry::DetectorGeometry& geometry, const ViewBox& view,
                                   double tolerance);
+
+// Rings given by their scattering angles (a calibrant's lines), in the order given (the
+// strongest first), each labelled with its text.
+std::vector<Ring> linesRings(const std::vector<RingLine>& lines,
+                             const geometry::DetectorGeometry& geometry, const ViewBox& view,
+                             double tolerance);
 
 // The rings' colour: apart from every colour map and style, and from the mask's magenta.
 inline constexpr platform::Rgb ringColour{0, 255, 255};

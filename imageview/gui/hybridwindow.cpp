@@ -12,6 +12,7 @@
 #include "imageview/controls/maskload.hpp"
 #include "imageview/controls/ringconics.hpp"
 #include "imageview/readout.hpp"
+#include "platform/qt/accessiblefields.hpp"
 #include "platform/twips.hpp"
 #include "shell/picker.hpp"
 
@@ -51,17 +52,49 @@ HybridWindow::HybridWindow(const ImageLinks& links, QWidget* parent)
   chkrings_->setObjectName(QStringLiteral("chkrings"));
   chkrings_->setToolTip(QStringLiteral(
       "The crystal's reflections as the rings they make on the detector, tilt included"));
-  setMapColumnBox(chkrings_);
+  addMapColumnBox(chkrings_);
+  cmbringsrc_ = new platform::NamedComboBox(this);
+  cmbringsrc_->setObjectName(QStringLiteral("cmbringsrc"));
+  cmbringsrc_->addItems({QStringLiteral("Crystal's rings"), QStringLiteral("Calibrant's rings")});
+  cmbringsrc_->setAccessibleName(QStringLiteral("Rings of"));
+  cmbringsrc_->setToolTip(QStringLiteral(
+      "The crystal: its reflection list (\"Calculate Intensities\" or \"All PF and XRD\"); "
+      "the calibrant: the standard, CIF or cell chosen in the Calibration window"));
+  addMapColumnBox(cmbringsrc_);
   const auto redraw = [this] {
     if (core_.hasImage) brush();
   };
-  connect(chkrings_, &QCheckBox::toggled, this, redraw);
+  connect(chkrings_, &QCheckBox::toggled, this, [this, redraw] {
+    redraw();
+    ringsChosen();
+  });
+  connect(cmbringsrc_, &QComboBox::currentIndexChanged, this, [this, redraw] {
+    if (!chkrings_->isChecked()) return;
+    redraw();
+    ringsChosen();
+  });
   // The rings follow the geometry and the reflection list while they show.
   for (auto signal : {&workbench::WorkbenchSignals::instrumentChanged,
                       &workbench::WorkbenchSignals::reflectionsChanged})
     connect(&links_.bench, signal, this, [this, redraw] {
       if (chkrings_->isChecked()) redraw();
     });
+
+  chkfliprows_ = new QCheckBox(QStringLiteral("Flip Rows"), this);
+  chkfliprows_->setObjectName(QStringLiteral("chkfliprows"));
+  chkfliprows_->setToolTip(QStringLiteral(
+      "The image with its rows in reverse order, as programs that read the file bottom row "
+      "first show it; painting, cuts, integration, the cake and the calibration all use it so. "
+      "The geometry stays: for a PONI file calibrated that way, tick \"Rows reversed\" in "
+      "\"Import Geometry…\" instead"));
+  addMapColumnBox(chkfliprows_);
+  connect(chkfliprows_, &QCheckBox::toggled, this, [this](bool on) {
+    // The same file and frame, turned: the frame selector stays.
+    keepingDetector_ = true;
+    bench().setMeasuredRowsReversed(on);
+    keepingDetector_ = false;
+    if (core_.hasImage) unzoom();
+  });
 
   piccut_ = new platform::CanvasWidget(QStringLiteral("piccut"), this);
   piccut_->setGeometry(pixels(imageLeftTwips), pixels(3300), pixels(3000), pixels(400));
@@ -204,8 +237,8 @@ bool HybridWindow::drawOnPicture(platform::Canvas& picture) {
     const ViewBox view{r.xmin, r.ymin, r.xmax, r.ymax};
     // Chords within half a screen pixel of the conic look smooth at any zoom.
     const double tolerance = 0.5 * (r.xmax - r.xmin) / picture.pixelWidth();
-    drawRings(picture,
-              reflectionRings(bench().diffraction().ref, bench().geometry(), view, tolerance));
+    std::string why;
+    drawRings(picture, linesRings(ringLines(why), bench().geometry(), view, tolerance));
     drew = true;
   }
   if (overlay_) {
@@ -213,6 +246,31 @@ bool HybridWindow::drawOnPicture(platform::Canvas& picture) {
     drew = true;
   }
   return drew;
+}
+
+std::vector<RingLine> HybridWindow::ringLines(std::string& why) const {
+  if (cmbringsrc_->currentIndex() == 1) {
+    if (!calibrantLines_) return {};
+    CalibrantLines given = calibrantLines_();
+    why = std::move(given.why);
+    return std::move(given.lines);
+  }
+  std::vector<RingLine> lines = reflectionLines(bench().diffraction().ref);
+  if (lines.empty())
+    why =
+        "There is no reflection list to draw: commit a crystal in the Cell window (Ok) and press "
+        "\"Calculate Intensities\" in the Reciprocal Lattice window, or choose \"Calibrant's "
+        "rings\" for the standard chosen in the Calibration window.";
+  return lines;
+}
+
+void HybridWindow::ringsChosen() {
+  if (!chkrings_->isChecked()) return;
+  std::string why;
+  if (ringLines(why).empty() && !why.empty()) {
+    const platform::DialogTitle asking(links_.screen.dialogs, "Rings");
+    links_.screen.dialogs.message(why);
+  }
 }
 
 void HybridWindow::redrawMarks() {

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imageview/controls/beamframe.hpp"
+#include "imageview/controls/ringconics.hpp"
 #include "imageview/gui/patternwindow.hpp"
 #include "imageview/mask.hpp"
 #include "shell/windowlinks.hpp"
@@ -49,6 +52,18 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   const BeamFrame& beamFrame() const { return frame_; }
   // "Rings": the crystal's reflections drawn as the conics they make on the detector.
   QCheckBox* ringsBox() const { return chkrings_; }
+  // Where the rings come from ("Rings of"): the crystal's reflection list or the calibrant
+  // the Calibration window has chosen, whose lines the caller gives (empty, with why).
+  QComboBox* ringSource() const { return cmbringsrc_; }
+  struct CalibrantLines {
+    std::vector<RingLine> lines;
+    std::string why;  // what stands in the way when there are none
+  };
+  void setCalibrantLines(std::function<CalibrantLines()> lines) {
+    calibrantLines_ = std::move(lines);
+  }
+  // "Flip Rows": the measured image held with its rows reversed (Workbench).
+  QCheckBox* flipRowsBox() const { return chkfliprows_; }
   platform::CanvasWidget* piccut() const { return piccut_; }
 
   // Another window's marks over the image (the Calibration window's ring points), drawn
@@ -97,6 +112,13 @@ class HybridWindow : public PatternWindow, public shell::PatternReader {
   StyleLabels labels_{"n#", "n#", "n#", "Paint stile ="};
   platform::CanvasWidget* piccut_;
   QCheckBox* chkrings_;
+  QCheckBox* chkfliprows_;
+  QComboBox* cmbringsrc_;
+  std::function<CalibrantLines()> calibrantLines_;
+  // The rings of the source chosen, and when there are none what is missing.
+  std::vector<RingLine> ringLines(std::string& why) const;
+  // Ticked or another source: says what is missing when there is nothing to draw.
+  void ringsChosen();
   QLabel* lablpaint_;
   QGroupBox* frbeam_;
   QLineEdit* txtxp_;

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "common/numbers.hpp"
 #include "imageview/colourbar.hpp"
 #include "imageview/controls/cuts.hpp"
+#include "imageview/controls/detectorload.hpp"
 #include "imageview/controls/imageload.hpp"
 #include "imageview/controls/imagepresent.hpp"
 #include "imageview/imagegrid.hpp"
@@ -90,8 +92,8 @@ PatternWindow::PatternWindow(WindowKind kind, const ImageLinks& links, QWidget* 
       "1-16: Heat, Physical Rainbow, Dark-Bright Rainbow, Gray, each linear, square root, "
       "fourth root, logarithm; any other number paints like 1"));
   points_->setToolTip(QStringLiteral(
-      "Blocks along the longer side of the shown region; its size in pixels paints every "
-      "pixel"));
+      "Without \"Screen resolution\": blocks along the longer side of the shown region; its "
+      "size in pixels paints every pixel"));
   buildPaintFrame();
   buildColourBar();
 
@@ -178,6 +180,13 @@ void PatternWindow::buildColourBar() {
     paint();
   });
   connect(logAuto_, &QCheckBox::toggled, this, [this] { paint(); });
+  screenResolution_ = new QCheckBox(QStringLiteral("Screen resolution"), this);
+  screenResolution_->setObjectName(QStringLiteral("chkscreenres"));
+  screenResolution_->setChecked(true);
+  screenResolution_->setToolTip(QStringLiteral(
+      "Paints at the picture's own pixels: every image pixel when zoomed in, the mean of the "
+      "pixels a screen pixel covers where the image has more; unticked, \"# Points\" blocks"));
+  connect(screenResolution_, &QCheckBox::toggled, this, [this] { paint(); });
   colourBar_ = new platform::CanvasWidget(QStringLiteral("piccolorbar"), this);
   colourBar_->setToolTip(
       QStringLiteral("Wheel: zoom about the pointer; middle button or "
@@ -190,11 +199,11 @@ void PatternWindow::buildColourBar() {
   for (QWidget* w : {static_cast<QWidget*>(colourBar_), static_cast<QWidget*>(barTop_),
                      static_cast<QWidget*>(barBottom_)})
     w->hide();
-  placeColourBar(openingLayout().colourBar);
+  addMapColumnBox(screenResolution_);
 }
 
-void PatternWindow::setMapColumnBox(QCheckBox* box) {
-  mapColumnBox_ = box;
+void PatternWindow::addMapColumnBox(QWidget* box) {
+  mapColumnBoxes_.push_back(box);
   placeColourBar(openingLayout().colourBar);
 }
 
@@ -207,9 +216,10 @@ void PatternWindow::placeColourBar(const TwipsRect& place) {
   logAuto_->setGeometry(pixelRect(
       {place.left, place.top + labelTwips + rowTwips + gapTwips, place.width, labelTwips}));
   int rampTop = place.top + mapControlsTwips;
-  if (mapColumnBox_ != nullptr) {
-    mapColumnBox_->setGeometry(pixelRect({place.left, rampTop, place.width, labelTwips}));
-    rampTop += labelTwips + gapTwips;
+  for (QWidget* box : mapColumnBoxes_) {
+    const int height = qobject_cast<QComboBox*>(box) != nullptr ? rowTwips : labelTwips;
+    box->setGeometry(pixelRect({place.left, rampTop, place.width, height}));
+    rampTop += height + gapTwips;
   }
   const int bottom = std::max(place.top + place.height, rampTop + 2 * labelTwips);
   const QRect r = pixelRect({place.left, rampTop, place.width, bottom - rampTop});
@@ -261,6 +271,15 @@ void PatternWindow::paint(bool quiet) {
   const int map = colourMap_->currentIndex();
   core_.colours.map = map > 0 ? std::optional(colourMaps[map - 1]) : std::nullopt;
   core_.colours.logAuto = logAuto_->isChecked();
+  core_.screenResolution = screenResolution_->isChecked();
+  core_.screenWidth = hidden_->canvas().pixelWidth();
+  core_.screenHeight = hidden_->canvas().pixelHeight();
+  if (core_.screenResolution && core_.screenWidth > 0) {
+    // The step shown is the image pixels one screen pixel spans, at least 1.
+    const double perPixel = std::max(std::fabs(rec().xmax - rec().xmin) / core_.screenWidth,
+                                     std::fabs(rec().ymax - rec().ymin) / core_.screenHeight);
+    core_.stp = std::max(1, static_cast<int>(std::floor(perPixel)));
+  }
   step_->setText(QString::fromStdString(leadingBlankText(static_cast<float>(core_.stp))));
   quiet_ = quiet;
   if (!quiet) {
@@ -541,6 +560,8 @@ bool PatternWindow::runLoad(LoadWork work) {
 
 bool PatternWindow::loadAsJob(const std::string& path, bool binary, std::function<void()> shown) {
   if (jobs_ == nullptr || jobs_->busy()) return false;
+  // A text image whose header states another size asks first, as a detector file does.
+  if (!binary && !settleTextImageSize(path, bench(), links_.screen.dialogs)) return true;
   const experiment::Instrument instrument = bench().instrument();
   if (binary) {
     try {

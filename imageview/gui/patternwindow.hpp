@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imageview/colourstyles.hpp"
 #include "imageview/gui/imagelinks.hpp"
@@ -42,6 +43,8 @@ class PatternWindow : public QWidget {
   platform::CanvasWidget* colourBar() const { return colourBar_; }
   QComboBox* colourMap() const { return colourMap_; }
   QCheckBox* logAuto() const { return logAuto_; }
+  // "Screen resolution": the painting at the picture's own pixels, "# Points" aside.
+  QCheckBox* screenResolution() const { return screenResolution_; }
   QGroupBox* paintFrame() const { return frpaint_; }
 
   // "Re Paint": the painting of the shown region, with its frame and bars; a quiet one
@@ -117,8 +120,9 @@ class PatternWindow : public QWidget {
   // A labelled field; a read-only one is announced as such to screen readers.
   QLineEdit* field(const char* name, const char* label, const char* text, int labelLeft,
                    int labelWidth, int fieldWidth, int top, bool readOnly = false);
-  // A window's own check box, placed under the colour map's controls beside the image.
-  void setMapColumnBox(QCheckBox* box);
+  // A window's own check boxes, placed in turn under the colour map's controls beside the
+  // image.
+  void addMapColumnBox(QWidget* box);
   // The row of buttons at the top of both windows ends here (twips).
   static constexpr int buttonsEnd = 5650;
 
@@ -154,7 +158,8 @@ class PatternWindow : public QWidget {
   QLabel* mapLabel_;
   QComboBox* colourMap_;  // "Color Style" (the style alone) or a map in its place
   QCheckBox* logAuto_;    // with a map: logarithmic, automatic contrast
-  QCheckBox* mapColumnBox_ = nullptr;
+  QCheckBox* screenResolution_;
+  std::vector<QWidget*> mapColumnBoxes_;
   platform::CanvasWidget* colourBar_;
   QLabel* barTop_;
   QLabel* barBottom_;

@@ -27,7 +27,30 @@ QString boxTitle(const Dialogs& dialogs) {
 
 }  // namespace
 
+// Disables the blocked widgets that are enabled for as long as it lives, then enables
+// them again; a box shown from inside another's leaves them to the outer one.
+class QtDialogs::Blocking {
+ public:
+  explicit Blocking(const std::vector<QPointer<QWidget>>& widgets) {
+    for (const QPointer<QWidget>& w : widgets)
+      if (w && w->isEnabled()) {
+        w->setEnabled(false);
+        disabled_.push_back(w);
+      }
+  }
+  ~Blocking() {
+    for (const QPointer<QWidget>& w : disabled_)
+      if (w) w->setEnabled(true);
+  }
+  Blocking(const Blocking&) = delete;
+  Blocking& operator=(const Blocking&) = delete;
+
+ private:
+  std::vector<QPointer<QWidget>> disabled_;
+};
+
 Answer QtDialogs::message(std::string_view text, Buttons buttons) {
+  const Blocking blocking(blocked_);
   QMessageBox box(parent_);
   box.setWindowTitle(boxTitle(*this));
   box.setText(shown(text));
@@ -58,6 +81,7 @@ Answer QtDialogs::message(std::string_view text, Buttons buttons) {
 }
 
 std::optional<std::string> QtDialogs::input(std::string_view prompt, std::string_view initial) {
+  const Blocking blocking(blocked_);
   bool ok = false;
   QString text = QInputDialog::getText(parent_, boxTitle(*this), shown(prompt), QLineEdit::Normal,
                                        qtext(initial), &ok);

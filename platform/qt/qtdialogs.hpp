@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "platform/dialogs.hpp"
 #include "platform/statusline.hpp"
@@ -16,8 +17,15 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> input(std::string_view prompt, std::string_view initial = {}) override;
   void beep() override;
 
+  // Widgets disabled while a box is shown: a click that reaches a button without passing
+  // the box's modality (the accessibility bus, an automation tool) then does nothing, so
+  // that no second action starts behind a box and asks its own question over it.
+  void blockWhileShown(std::vector<QPointer<QWidget>> widgets) { blocked_ = std::move(widgets); }
+
  private:
+  class Blocking;
   QPointer<QWidget> parent_;
+  std::vector<QPointer<QWidget>> blocked_;
 };
 
 // A window's title as the status line.

@@ -18,6 +18,7 @@ class ChildSubWindow : public QMdiSubWindow {
   void setFirstRestore(std::function<void(QMdiSubWindow*)> place) { place_ = std::move(place); }
   // Set once the window was restored or arranged, so that a later restore keeps its place.
   void setPlaced() { placed_ = true; }
+  bool placed() const { return placed_; }
 
  protected:
   void changeEvent(QEvent* event) override;

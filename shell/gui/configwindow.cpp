@@ -101,6 +101,11 @@ ConfigWindow::ConfigWindow(workbench::WorkbenchSignals& model, platform::Dialogs
 
   auto* apply = button(this, "cmdapply", "Apply Config", 7920, 1440, 2160);
   connect(apply, &QPushButton::clicked, this, [this] { this->apply(); });
+  auto* reset = button(this, "cmdreset", "Reset to start-up values", 7440, 3435, 3615);
+  reset->setToolTip(QStringLiteral(
+      "The start-up detector (2300 x 2300 pixels), distance, wavelength and beam centre, "
+      "untilted, applied at once; the images and the data folder stay"));
+  connect(reset, &QPushButton::clicked, this, &ConfigWindow::resetToStartUp);
 
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
@@ -124,8 +129,11 @@ ConfigWindow::ConfigWindow(workbench::WorkbenchSignals& model, platform::Dialogs
   auto* loadBin = button(this, "cmdloadbin", "Apply -  Load    BIN", 8040, 2640, 2400);
   connect(loadBin, &QPushButton::clicked, this, [this] { emit loadRequested(true); });
 
-  connect(&model, &workbench::WorkbenchSignals::instrumentChanged, this,
-          &ConfigWindow::refreshFields);
+  connect(&model, &workbench::WorkbenchSignals::instrumentChanged, this, [this] {
+    applied_ = texts_;
+    refreshFields();
+  });
+  applied_ = texts_;
   refreshFields();
 }
 
@@ -141,10 +149,17 @@ bool ConfigWindow::apply() {
   try {
     bench_.applyConfig();
   } catch (const Error& e) {
+    // A refused text must not stand in its field while the old value is the one in use.
+    texts_ = applied_;
+    refreshFields();
     dialogs_.message(e.what());
     return false;
   }
   return true;
+}
+
+void ConfigWindow::resetToStartUp() {
+  bench_.resetConfiguration();
 }
 
 void ConfigWindow::cnfgsave(const std::string& filnam) {

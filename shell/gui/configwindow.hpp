@@ -25,8 +25,11 @@ class ConfigWindow : public QWidget {
   ConfigWindow(workbench::WorkbenchSignals& model, platform::Dialogs& dialogs,
                platform::PickerRequest& picker, QWidget* parent = nullptr);
 
-  // Apply Config; a refused geometry is reported and changes nothing. True when applied.
+  // Apply Config; a refused geometry is reported and changes nothing: the fields show the
+  // texts last applied again, which the calculations use. True when applied.
   bool apply();
+  // "Reset to start-up values": the start-up configuration applied, the tilt gone.
+  void resetToStartUp();
   // The configuration file; both throw velmor::Error and then change nothing.
   void cnfgsave(const std::string& filnam);
   void cnfgload(const std::string& filnam);
@@ -57,6 +60,7 @@ class ConfigWindow : public QWidget {
   experiment::SharedSettings& shared_;
   platform::Dialogs& dialogs_;
   QLineEdit* filetxt_;
+  experiment::ConfigTexts applied_;  // the texts the instrument was last made from
 };
 
 }  // namespace velmor::shell

@@ -6,8 +6,11 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "common/error.hpp"
 #include "diffraction/atomdata.hpp"
@@ -96,9 +99,13 @@ MainWindow::MainWindow(QWidget* parent)
   buildMenus();
   setCellFiles(uncell_);
   addJobs(cancel);
+  dialogs_.blockWhileShown({mdi_, menuBar()});
 }
 
 MainWindow::~MainWindow() {
+  // The child windows hide as they go: the Calibration window's hiding no longer reaches the
+  // Hybrid window through this one.
+  calibwin_->setPointsChanged({});
   delete jobs_;  // stops and waits for a running job while every window still stands
 }
 
@@ -159,6 +166,25 @@ void MainWindow::addCalibrationWindow() {
   hybrid_->setClickTaker(
       [this](double x, double y, double scale) { return calibwin_->imageClicked(x, y, scale); });
   calibwin_->setPointsChanged([this] { hybrid_->redrawMarks(); });
+  // "Calibrant's rings": the chosen standard's lines at the configuration's wavelength.
+  hybrid_->setCalibrantLines([this] {
+    imageview::HybridWindow::CalibrantLines given;
+    const std::optional<calibration::Calibrant> standard =
+        calibwin_->session().chosenCalibrant(given.why);
+    if (!standard) return given;
+    const double wavelength = bench_.geometry().wavelength * 1e10;  // Å
+    for (std::size_t i = 0; i < standard->dSpacings.size(); ++i) {
+      const double s = wavelength / (2 * standard->dSpacings[i]);
+      if (!(s > 0 && s < 1)) continue;
+      const std::string label = i < standard->labels.size() && !standard->labels[i].empty()
+                                    ? standard->labels[i]
+                                    : standard->name;
+      given.lines.push_back({label, 2 * std::asin(s) * 180 / std::numbers::pi});
+    }
+    if (given.lines.empty())
+      given.why = standard->name + " has no ring at the wavelength of the configuration.";
+    return given;
+  });
   calibwin_->setSaveRequest(
       [this] { picker_->showPicker(std::string(modeCaption(PickerMode::CalibrationSave))); });
 }
@@ -233,10 +259,17 @@ void MainWindow::addCakeWindow() {
   // A fit's residual shows in the Cake window.
   connect(benchSignals_.get(), &workbench::WorkbenchSignals::fitResidualChanged, this,
           [cakeSub] { cakeSub->show(); });
+  // Both save through the picker, which shows the folder they write into.
   connect(cut1d_, &profile::Cut1dWindow::saveRequested, this, [this] {
-    const platform::DialogTitle asking(dialogs_, "Show Cut");
-    cake::saveShownProfile(cut1d_->arrays(), cake_->accurateProfile(), dialogs_);
+    if (!cake::shownProfile(cut1d_->arrays(), cake_->accurateProfile())) {
+      const platform::DialogTitle asking(dialogs_, "Show Cut");
+      dialogs_.message("There is no profile to save.");
+      return;
+    }
+    picker_->showPicker(std::string(modeCaption(PickerMode::ProfileSave)));
   });
+  cake_->setSaveRequest(
+      [this] { picker_->showPicker(std::string(modeCaption(PickerMode::CakeSave))); });
 }
 
 platform::Screen MainWindow::screen() {
@@ -270,8 +303,16 @@ QMdiSubWindow* MainWindow::child(const std::string& name) const {
 }
 
 void MainWindow::showRestored(QMdiSubWindow* sub) {
+  // A window opened from hiding for the first time (the Cake and Calibration windows start
+  // hidden, not as bars) is placed as one restored from its bar is: beside the others.
+  auto* frame = qobject_cast<ChildSubWindow*>(sub);
+  const bool first = frame != nullptr && !frame->placed() && sub->isHidden();
   platform::bringForward(sub);
   if (sub->isMaximized()) sub->showNormal();
+  if (first && !sub->isMinimized()) {
+    frame->setPlaced();
+    placeFirstTime(sub);
+  }
 }
 
 Box MainWindow::freeArea() const {
@@ -292,6 +333,7 @@ SizeRange MainWindow::sizeRange(const std::string& name) const {
   if (name == "Hibrid" || name == "model") return range(imageview::PatternWindow::smallestSize());
   if (name == "cut1d") return range(profile::Cut1dWindow::smallestSize());
   if (name == "cake") return range({platform::pixels(9000), platform::pixels(6000)});
+  if (name == "calibwin") return range(sub->minimumSizeHint());
   if (name == "uncell") return range(crystal::CellWindow::smallestSize());
   if (name == "redresip") {
     // Its picture is square and stands right of its controls only while the window is
@@ -358,6 +400,31 @@ void MainWindow::arrangeCrystal() {
   arrange({{"uncell", boxes.cell}, {"redresip", boxes.lattice}, {"polefigr", boxes.pole}});
 }
 
+void MainWindow::arrangeOpen(bool tiled) {
+  // The windows in normal state; when every one is a bar, all of them come up.
+  std::vector<QMdiSubWindow*> open;
+  for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
+    if (sub->isVisible() && !sub->isMinimized() && sub != child("cdmdiag")) open.push_back(sub);
+  if (open.empty())
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
+      if (sub->isVisible() && sub != child("cdmdiag")) open.push_back(sub);
+  std::vector<SizeRange> ranges;
+  for (QMdiSubWindow* sub : open)
+    ranges.push_back(sizeRange(sub->widget()->objectName().toStdString()));
+  const Box area = freeArea();
+  // Cascaded windows step by a title bar and take about two thirds of the area.
+  const int titleBar = std::max(mdi_->style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+  const std::vector<Box> boxes =
+      tiled ? tile(area, ranges)
+            : cascade(area, ranges, {area.width * 2 / 3, area.height * 2 / 3}, titleBar);
+  std::vector<std::pair<std::string, Box>> named;
+  for (std::size_t k = 0; k < open.size(); ++k)
+    named.emplace_back(open[k]->widget()->objectName().toStdString(), boxes[k]);
+  std::vector<std::pair<const char*, Box>> placed;
+  for (const auto& [name, box] : named) placed.emplace_back(name.c_str(), box);
+  arrange(placed);
+}
+
 void MainWindow::buildWindowMenu(QAction* before) {
   auto* menu = new QMenu(QStringLiteral("Window"), menuBar());
   menu->setObjectName(QStringLiteral("mnuWindow"));
@@ -365,16 +432,26 @@ void MainWindow::buildWindowMenu(QAction* before) {
   const std::pair<const char*, const char*> items[] = {{"mnuTile", "Tile"},
                                                        {"mnuCascade", "Cascade"},
                                                        {"mnuExpModel", "Experiment and Model"},
-                                                       {"mnuCrystal", "Crystal"},
-                                                       {"mnuCalibration", "Calibration"}};
+                                                       {"mnuCrystal", "Crystal"}};
   const std::function<void()> runs[] = {
-      [this] { mdi_->tileSubWindows(); }, [this] { mdi_->cascadeSubWindows(); },
-      [this] { arrangeExperiment(); }, [this] { arrangeCrystal(); },
-      [this] { showRestored(child("calibwin")); }};
+      [this] { arrangeOpen(true); }, [this] { arrangeOpen(false); },
+      [this] { arrangeExperiment(); }, [this] { arrangeCrystal(); }};
   for (std::size_t i = 0; i < std::size(items); ++i) {
     QAction* action = menu->addAction(QString::fromLatin1(items[i].second));
     action->setObjectName(QString::fromLatin1(items[i].first));
     connect(action, &QAction::triggered, this, runs[i]);
+  }
+  // Then every window by its title, brought up from its bar or from hiding.
+  menu->addSeparator();
+  const std::pair<const char*, const char*> windows[] = {
+      {"configwin", "mnuwinconfig"}, {"cut1d", "mnuwincut"},     {"Hibrid", "mnuwinhybrid"},
+      {"model", "mnuwinmodel"},      {"polefigr", "mnuwinpole"}, {"redresip", "mnuwinlattice"},
+      {"uncell", "mnuwincell"},      {"cake", "mnuwincake"},     {"calibwin", "mnuCalibration"}};
+  for (const auto& [window, name] : windows) {
+    QMdiSubWindow* sub = child(window);
+    QAction* action = menu->addAction(sub->widget()->windowTitle());
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, sub] { showRestored(sub); });
   }
 }
 
@@ -504,8 +581,10 @@ void MainWindow::detectorImageChosen(const std::string& path) {
   hybrid_->openImage(path, {}, [this] { showRestored(child("Hibrid")); });
 }
 
-void MainWindow::importGeometry(const std::string& path) {
-  shell::importGeometry(bench_, path);
+void MainWindow::importGeometry(const std::string& path, bool rowsReversed) {
+  // What the file set is said at once: a mirrored calibration is otherwise found only by
+  // rings a few pixels off the measured ones.
+  dialogs_.message(shell::importGeometry(bench_, path, rowsReversed));
 }
 
 void MainWindow::exportGeometry(const std::string& path) {
@@ -518,6 +597,15 @@ void MainWindow::maskFileChosen(const std::string& path) {
 
 void MainWindow::saveCalibration(const std::string& path) {
   calibwin_->session().saveGeometry(path);
+}
+
+void MainWindow::saveProfile(const std::string& path) {
+  cake::saveShownProfileTo(path, cut1d_->arrays(), cake_->accurateProfile(), dialogs_);
+}
+
+void MainWindow::saveCake(const std::string& path) {
+  const std::optional<azimuthal::Cake>& shown = cake_->cake();
+  cake::saveCakeTo(path, shown ? &*shown : nullptr, dialogs_);
 }
 
 }  // namespace velmor::shell

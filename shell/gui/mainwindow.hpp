@@ -122,6 +122,9 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void placeFirstTime(QMdiSubWindow* sub);
   SizeRange sizeRange(const std::string& name) const;
   void arrange(const std::vector<std::pair<const char*, Box>>& boxes);
+  // "Tile" (tiled) and "Cascade": the windows shown in normal state, or all when every one is
+  // a bar, each at least its smallest size.
+  void arrangeOpen(bool tiled);
   void addImageWindows();
   void addCrystalWindows();
   void addCakeWindow();
@@ -135,10 +138,12 @@ class MainWindow : public QMainWindow, private PickerTargets {
   void patternChosen(const std::string& path) override;
   void dataFolderChosen(const std::string& path) override;
   void detectorImageChosen(const std::string& path) override;
-  void importGeometry(const std::string& path) override;
+  void importGeometry(const std::string& path, bool rowsReversed) override;
   void exportGeometry(const std::string& path) override;
   void maskFileChosen(const std::string& path) override;
   void saveCalibration(const std::string& path) override;
+  void saveProfile(const std::string& path) override;
+  void saveCake(const std::string& path) override;
 
   // The shared state, built before the windows that keep references into it; its signals
   // go before it (members end in reverse order, the child windows after both).

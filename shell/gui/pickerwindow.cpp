@@ -58,10 +58,12 @@ PickerWindow::PickerWindow(const std::string& startFolder, PickerTargets& target
       files_(new QListWidget(this)),
       drives_(new platform::NamedComboBox(this)),
       filter_(new platform::NamedComboBox(this)),
-      txtname_(new QLineEdit(this)) {
+      txtname_(new QLineEdit(this)),
+      rowsReversed_(new QCheckBox(QStringLiteral("Rows reversed"), this)) {
   setObjectName(QStringLiteral("cdmdiag"));
   setWindowTitle(qtext(picker_.caption));
-  // One row below the name field holds the filter and "Cancel".
+  // One row below the name field holds the filter and "Cancel"; a mode's own choices
+  // take one more (showModeChoices).
   setFixedSize(pixels(9420), pixels(5880));
 
   const struct {
@@ -89,6 +91,15 @@ PickerWindow::PickerWindow(const std::string& startFolder, PickerTargets& target
   cancel->setObjectName(QStringLiteral("cmdcancel"));
   cancel->setGeometry(twipsRect(7320, 5430, 1575, 375));
 
+  rowsReversed_->setObjectName(QStringLiteral("chkrowsrev"));
+  rowsReversed_->setGeometry(twipsRect(240, 5880, 8655, 300));
+  rowsReversed_->setToolTip(QStringLiteral(
+      "Tick when the PONI file was calibrated on this image read bottom row first, as some "
+      "programs read it: its rings would otherwise lie mirrored up-down (Poni1 is counted from "
+      "the other edge of the detector's Ymax rows, Rot2 and Rot3 change sign)"));
+  rowsReversed_->hide();
+  connect(rowsReversed_, &QCheckBox::toggled, this, [this](bool on) { picker_.rowsReversed = on; });
+
   txtname_->setText(qtext(picker_.txtname()));
   dirs_->setIconSize(QSize(16, 16));
   // The place list starts at the place that holds the start folder.
@@ -114,17 +125,22 @@ PickerWindow::PickerWindow(const std::string& startFolder, PickerTargets& target
     picker_.chooseDrive(drives_->itemText(index).toStdString());
     showState();
   });
-  connect(dirs_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    picker_.chooseFolder(item->data(Qt::UserRole).toString().toStdString());
+  // As in any file dialog a click selects a folder and a double click or Enter opens it.
+  connect(dirs_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    const std::string folder = item->data(Qt::UserRole).toString().toStdString();
+    picker_.chooseFolder(folder);
     showState();
   });
+  connect(txtfile_, &QLineEdit::returnPressed, this, [this] { enter(true); });
+  connect(txtname_, &QLineEdit::returnPressed, this, [this] { enter(false); });
   connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     picker_.clickFile(item->text().toStdString());
     showState();
   });
   connect(files_, &QListWidget::currentTextChanged, this,
           [this](const QString& name) { picker_.setSelection(name.toStdString()); });
-  connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+  // A double click or Enter on a file chooses it.
+  connect(files_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     picker_.clickFile(item->text().toStdString());
     showState();
     ok();
@@ -164,6 +180,7 @@ void PickerWindow::showPicker(const std::string& caption) {
                        patterns);
     }
   }
+  showModeChoices();
   // Read the folder again: files may have come or gone since the last use.
   fillFolders();
   fillFiles();
@@ -171,6 +188,25 @@ void PickerWindow::showPicker(const std::string& caption) {
   window->setWindowTitle(qtext(caption));
   platform::bringForward(window);
   txtfile_->setFocus();
+}
+
+void PickerWindow::showModeChoices() {
+  const bool import = pickerMode(picker_.caption) == PickerMode::GeometryImport;
+  rowsReversed_->setVisible(import);
+  const QSize size(pixels(9420), pixels(import ? 6300 : 5880));
+  const QSize grown = size - this->size();
+  if (grown.isNull()) return;
+  setFixedSize(size);
+  // The sub-window around it keeps its frame.
+  if (QWidget* sub = parentWidget()) sub->setFixedSize(sub->size() + grown);
+}
+
+void PickerWindow::enter(bool typedPath) {
+  if (picker_.enter(typedPath)) {
+    showState();
+    return;
+  }
+  ok();
 }
 
 void PickerWindow::hidePicker() {

@@ -3,6 +3,7 @@
 // caption is its mode; the path rules and the dispatch of "Ok" are the core's Picker.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,7 +29,11 @@ class PickerWindow : public QWidget, public platform::PickerRequest {
 
  private:
   void ok();
+  // Enter in the path field (typedPath) or the name field: a folder opens, else "Ok".
+  void enter(bool typedPath);
   void hidePicker();
+  // The choices of the mode below the name field, and the picker's height for them.
+  void showModeChoices();
   // Fields and lists from the core's state; lists are read again when the folder changed.
   void showState();
   void fillFolders();
@@ -46,7 +51,8 @@ class PickerWindow : public QWidget, public platform::PickerRequest {
   QComboBox* drives_;
   QComboBox* filter_;
   QLineEdit* txtname_;
-  std::string listed_;  // folder the lists show
+  QCheckBox* rowsReversed_;  // "Geometry Import" only
+  std::string listed_;       // folder the lists show
 };
 
 }  // namespace velmor::shell

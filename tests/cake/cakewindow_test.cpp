@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "cake/gui/cakewindow.hpp"
+#include "shell/gui/pickerwindow.hpp"
 #include "tests/support/workbench.hpp"
 
 using flows::control;
@@ -167,24 +168,26 @@ class CakeWindowTest : public QObject {
     QCOMPARE(wb.window.cut1d()->imgpnt(), std::string("itr"));
     QVERIFY(cake->accurateProfile().has_value());
     QWidget* cut = wb.window.cut1d();
-    const QString xye = wb.dataFile("profile.xye");
-    {
-      flows::Answers answers;
-      answers.thenType(xye);
+    // "Save…" chooses its file through the picker, which shows where it writes.
+    const auto saveAs = [&](const QString& path) {
       control<QPushButton>(cut, "cmdsave")->click();
-      QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(xye); }));
-      QCOMPARE(answers.asked().size(), 1);
-    }
+      QCOMPARE(wb.window.child("cdmdiag")->windowTitle(), QStringLiteral("Profile Save"));
+      control<QLineEdit>(wb.window.picker(), "txtfile")->setText(path);
+      control<QPushButton>(wb.window.picker(), "cmdok")->click();
+    };
+    const QString xye = wb.dataFile("profile.xye");
+    saveAs(xye);
+    QVERIFY(QFileInfo::exists(xye));
     QVERIFY(!flows::fileLines(xye).isEmpty());
 
     // Show Cut's integration of the Hybrid window has no σ: .xye is refused, naming the file.
     flows::press(wb.window.hybrid(), "cmdlineintg");
     const QString refused = wb.dataFile("cut.xye");
     flows::Answers answers;
-    answers.thenType(refused).then(QMessageBox::Ok);
-    control<QPushButton>(cut, "cmdsave")->click();
-    QVERIFY(QTest::qWaitFor([&] { return answers.asked().size() == 2; }));
-    QVERIFY2(answers.asked()[1].contains(refused), qPrintable(answers.asked()[1]));
+    answers.then(QMessageBox::Ok);
+    saveAs(refused);
+    QVERIFY(QTest::qWaitFor([&] { return answers.asked().size() == 1; }));
+    QVERIFY2(answers.asked()[0].contains(refused), qPrintable(answers.asked()[0]));
     QVERIFY(!QFileInfo::exists(refused));
   }
 };

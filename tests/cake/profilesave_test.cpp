@@ -65,9 +65,9 @@ TEST(WriteShownProfile, FormatFromTheNameAndRefusals) {
   const struct {
     const char* name;
     bool sigma, azimuthal, written;
-    const char* says;  // part of the message, for a refusal
+    const char* says;  // part of the message, for a refusal; the column header when written
   } cases[] = {
-      {"a.xy", true, false, true, ""},
+      {"a.xy", true, false, true, "# 2th_deg intensity"},
       {"a.xye", true, false, true, ""},
       {"a.chi", true, false, true, ""},
       {"a.fxye", true, false, true, ""},
@@ -75,7 +75,7 @@ TEST(WriteShownProfile, FormatFromTheNameAndRefusals) {
       {"b.chi", false, false, true, ""},
       {"b.xye", false, false, false, "no σ"},
       {"b.fxye", false, false, false, "no σ"},
-      {"c.xy", false, true, true, ""},
+      {"c.xy", false, true, true, "# azimuth_deg intensity"},
       {"c.chi", false, true, false, "azimuthal"},
       {"d.txt", true, false, false, ".xy, .xye, .chi or .fxye"},
       {"d", true, false, false, ".xy, .xye, .chi or .fxye"},
@@ -90,6 +90,14 @@ TEST(WriteShownProfile, FormatFromTheNameAndRefusals) {
     EXPECT_EQ(written(path), c.written) << c.name;
     if (c.written) {
       EXPECT_TRUE(dialogs.shown.empty()) << c.name;
+      std::ifstream in(path);
+      std::string title, columns;
+      std::getline(in, title);
+      std::getline(in, columns);
+      if (!columns.empty() && columns.back() == '\r') columns.pop_back();
+      if (*c.says != '\0') {
+        EXPECT_EQ(columns, c.says) << c.name;
+      }
     } else {
       ASSERT_EQ(dialogs.messages().size(), 1u) << c.name;
       EXPECT_NE(dialogs.messages()[0].find(path), std::string::npos) << c.name;

@@ -115,6 +115,53 @@ TEST(TextImage, UnreadableFilesNameTheFileAndLine) {
   EXPECT_THROW(readTextImage("/nonexistent/Platinum_2D_XRD.asc", 2, 2), Error);
 }
 
+// The size a header states, as the writer puts it and as other writers might; anything
+// that is not two whole sizes in their lines states none.
+TEST(TextImage, StatedSizeFromTheHeader) {
+  const auto withHeader = [](const std::string& x, const std::string& y) {
+    return "(DAS)^2 2-D text output of image region:\r\n" + x + "\r\n" + y +
+           "\r\nX starting pixel of ROI =          1\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    int columns, rows;  // 0: none stated
+  } cases[] = {
+      {"the writer's",
+       withHeader("Number of pixels in X direction =       2300",
+                  "Number of pixels in Y direction =       516"),
+       2300, 516},
+      {"no blanks, LF only",
+       "t\nNumber of pixels in X direction =3\nNumber of pixels in Y direction =4\n", 3, 4},
+      {"Y missing", withHeader("Number of pixels in X direction =       2300", "h3"), 0, 0},
+      {"a fraction",
+       withHeader("Number of pixels in X direction =  2.5", "Number of pixels in Y direction =  2"),
+       0, 0},
+      {"zero",
+       withHeader("Number of pixels in X direction =  0", "Number of pixels in Y direction =  2"),
+       0, 0},
+      {"no equals sign",
+       withHeader("Number of pixels in X direction 5", "Number of pixels in Y direction 5"), 0, 0},
+      {"the test header", header, 0, 0},
+      {"empty", "", 0, 0},
+  };
+  const fs::path dir = fs::path(::testing::TempDir()) / "velmor_statedsize";
+  fs::create_directories(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / "image.asc").string();
+    std::ofstream(path, std::ios::binary) << c.text;
+    const auto stated = textImageStatedSize(path);
+    EXPECT_EQ(stated.has_value(), c.columns > 0);
+    if (stated) {
+      EXPECT_EQ(stated->columns, c.columns);
+      EXPECT_EQ(stated->rows, c.rows);
+    }
+  }
+  fs::remove_all(dir);
+  EXPECT_FALSE(textImageStatedSize("/nonexistent/image.asc"));
+}
+
 // A file larger than the detector can hold is refused before reading, by both readers
 // and both ways of reading; the limit itself is read.
 TEST(ImageFiles, LargerThanTheDetectorRefusedBeforeReading) {

@@ -249,6 +249,8 @@ class ImageWindowsTest : public QObject {
   void loadPaintsAndTheOtherWindowFollows() {
     Bench bench;
     bench.rec.xmin = 50, bench.rec.xmax = 60;  // a zoomed region before the load
+    // "# Points" blocks, not the screen's resolution.
+    bench.hybrid.screenResolution()->setChecked(false);
     child<QLineEdit>(bench.hybrid, "txtnumponits")->setText(QStringLiteral("100"));
     bench.hybrid.loadpatrn(bench.path);
     QVERIFY(bench.hybrid.core().hasImage && bench.shared.imagePresent);
@@ -333,6 +335,45 @@ class ImageWindowsTest : public QObject {
 
     rings->setChecked(false);
     QCOMPARE(ringPixels(), 0);
+  }
+
+  // Without a reflection list the rings say what is missing; "Calibrant's rings"
+  // draws the lines its provider gives. "Flip Rows" turns the image for painting and for
+  // what reads it, and back.
+  void ringSourcesAndFlippedRows() {
+    Bench bench;
+    bench.hybrid.loadpatrn(bench.path);
+    QCheckBox* rings = bench.hybrid.ringsBox();
+    rings->setChecked(true);
+    QCOMPARE(bench.screen.dialogs.messages().size(), std::size_t{1});
+    QVERIFY2(bench.screen.dialogs.messages()[0].starts_with("There is no reflection list to draw"),
+             bench.screen.dialogs.messages()[0].c_str());
+    bool asked = false;
+    bench.hybrid.setCalibrantLines([&asked] {
+      asked = true;
+      return HybridWindow::CalibrantLines{{{"1 1 1", 30}}, {}};
+    });
+    bench.hybrid.ringSource()->setCurrentIndex(1);
+    QVERIFY(asked);
+    QCOMPARE(bench.screen.dialogs.messages().size(), std::size_t{1});  // nothing missing now
+    const platform::ImageCanvas& canvas = bench.hybrid.image()->canvas();
+    const double radius = 100 * std::tan(30 * pi / 180) * 2;
+    bool drawn = false;
+    for (int d = -1; d <= 1; ++d)
+      drawn = drawn || canvas.pixel(int(canvas.toPixelX(200 + radius)) + d,
+                                    int(canvas.toPixelY(150))) == imageview::ringColour;
+    QVERIFY(drawn);
+
+    const Image before = bench.wb.measuredImage();
+    QCheckBox* flip = bench.hybrid.flipRowsBox();
+    QCOMPARE(flip->objectName(), QStringLiteral("chkfliprows"));
+    flip->setChecked(true);
+    QVERIFY(bench.wb.measuredRowsReversed());
+    QCOMPARE(bench.wb.measuredImage().at(7, 1), before.at(7, 300));
+    QCOMPARE(bench.wb.measuredImage().at(7, 300), before.at(7, 1));
+    QVERIFY(bench.hybrid.core().hasImage);
+    flip->setChecked(false);
+    QVERIFY(bench.wb.measuredImage() == before);
   }
 
   void binaryLoadAndItsRefusal() {

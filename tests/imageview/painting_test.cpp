@@ -195,5 +195,66 @@ TEST(Brush, AChosenMapPaintsInPlaceOfTheStyle) {
   EXPECT_EQ(visible.colourAt(1.5, 3.5), platform::windowColour);  // 0 stays unpainted
 }
 
+// At the area's resolution: a 4 x 4 image on 2 x 2 pixels averages 2 x 2 blocks (the
+// region's edge pixels included); zoomed in, each image pixel fills the screen pixels
+// nearest it; masked pixels stay out of the means, and a block masked whole is masked.
+TEST(ScreenMeans, MeansOfTheCoveredPixelsAndNearestWhenZoomedIn) {
+  Image image(4, 4);
+  for (int y = 1; y <= 4; ++y)
+    for (int x = 1; x <= 4; ++x) image.at(x, y) = float(x + 10 * y);
+  const ScreenMeans whole = screenMeans(image, region(4, 4), 2, 2);
+  ASSERT_EQ(whole.value.size(), 4u);
+  // Top-left: x 1..2 (centres below 2.5), y 3..4; bottom-right: x 3..4, y 1..2.
+  EXPECT_FLOAT_EQ(whole.value[0], 1.5f + 35.0f);
+  EXPECT_FLOAT_EQ(whole.value[3], 3.5f + 15.0f);
+  for (auto s : whole.state) EXPECT_EQ(s, ScreenMeans::Mean);
+
+  experiment::Experiment zoomed = region(2, 2);
+  const ScreenMeans near = screenMeans(image, zoomed, 4, 4);
+  EXPECT_EQ(near.value[0], 21.0f);      // top-left: pixel (1, 2)
+  EXPECT_EQ(near.value[3 * 4], 11.0f);  // bottom-left
+  EXPECT_EQ(near.value[3 * 4 + 3], 12.0f);
+
+  Mask mask(4, 4);
+  mask.set(1, 4), mask.set(2, 4), mask.set(1, 3), mask.set(2, 3);  // the top-left block
+  mask.set(3, 1);
+  const ScreenMeans masked = screenMeans(image, region(4, 4), 2, 2, &mask);
+  EXPECT_EQ(masked.state[0], ScreenMeans::Masked);
+  EXPECT_FLOAT_EQ(masked.value[3], (14 + 23 + 24) / 3.0f);
+
+  // Beyond the image: the background.
+  experiment::Experiment beyond = region(8, 4);
+  const ScreenMeans wide = screenMeans(image, beyond, 4, 2);
+  EXPECT_EQ(wide.state[3], ScreenMeans::Outside);
+  EXPECT_EQ(wide.state[0], ScreenMeans::Mean);
+}
+
+// The range is the means' own; zeros keep the background on a linear scale and take the
+// lowest colour on a logarithmic one, so that a sparse frame shows its detector.
+TEST(ScreenMeans, ZerosTakeTheLowestColourOnALogarithmicScale) {
+  Image image(2, 1);
+  image.at(2, 1) = 100;
+  ImageWindow window(WindowKind::Hybrid);
+  window.patrn = &image;
+  window.screenResolution = true;
+  window.screenWidth = 2, window.screenHeight = 1;
+  experiment::Experiment rec = region(2, 1);
+  rec.xmin = 0.5f, rec.xmax = 2.5f, rec.ymin = 0.5f, rec.ymax = 1.5f;
+  for (std::int16_t style : {1, 4}) {
+    SCOPED_TRACE(style);
+    window.colours.style = style;
+    scanrange(window, rec);
+    EXPECT_EQ(window.imin, 0.0f);
+    EXPECT_EQ(window.imax, 100.0f);
+    platform::ScriptedCanvas visible(2, 1), hidden(2, 1);
+    brush(window, rec, visible, hidden);
+    const platform::Rgb zero = hidden.pixel(0, 0);
+    EXPECT_EQ(hidden.pixel(1, 0), colour(0, 100, 100, window.colours, window.kind));
+    const platform::Rgb expected =
+        style == 4 ? colour(0, 100, 0, window.colours, window.kind) : hidden.backColour();
+    EXPECT_EQ(zero, expected);
+  }
+}
+
 }  // namespace
 }  // namespace velmor::imageview

@@ -7,6 +7,7 @@
 #include "platform/palette.hpp"
 #include "platform/progress.hpp"
 #include "platform/scripted/scripted.hpp"
+#include "platform/stripprogress.hpp"
 #include "platform/twips.hpp"
 
 namespace velmor::platform {
@@ -158,6 +159,40 @@ TEST(Twips, FifteenMakeOnePixel) {
   EXPECT_EQ(pixels(255), 17);
   EXPECT_EQ(pixels(15120), 1008);
   EXPECT_EQ(twips(17), 255);
+}
+
+// A row of pixels in one go, as one-pixel boxes would paint it; what lies off the area is
+// left out.
+TEST(RasterCanvas, PixelRowWritesItsPixels) {
+  Area area(4, 2);
+  area.setScale(10, 0, 20, 5);  // the row is in pixels whatever the scale
+  const Rgb row[] = {red, blue, white};
+  area.pixelRow(1, 2, row);
+  EXPECT_EQ(area.pixel(2, 1), red);
+  EXPECT_EQ(area.pixel(3, 1), blue);
+  EXPECT_EQ(area.pixel(1, 1), area.backColour());
+  area.pixelRow(0, -1, row);
+  EXPECT_EQ(area.pixel(0, 0), blue);
+  area.pixelRow(5, 0, row);  // below the area: nothing
+  EXPECT_EQ(area.pixel(0, 0), blue);
+}
+
+// Between two captioned stages of one job a stage without a caption keeps the last one, so
+// that the main window's title does not flip back to its name; the end restores it.
+TEST(StripProgress, CaptionKeptThroughStagesWithoutOne) {
+  ScriptedStatus status;
+  Area strip(100, 10);
+  {
+    StripProgress shown(status, strip);
+    const Progress progress = shown.progress();
+    progress.report("Fit 1 ", 0, 5, 10);
+    progress.report("", 0, 0.5, 1);
+    progress.report("", 0, 1, 1);
+    EXPECT_EQ(status.caption(), "Fit 1  50%");
+    progress.report("Fit 2 ", 0, 10, 10);
+  }
+  EXPECT_EQ(status.history,
+            (std::vector<std::string>{"Fit 1  50%", "Velmor 1.0", "Fit 2  100%", "Velmor 1.0"}));
 }
 
 }  // namespace

@@ -168,6 +168,29 @@ bool crosses(double x1, double y1, double x2, double y2, const platform::PixelRe
   return false;
 }
 
+// Every text inside pic, apart from the others and off every line; the titles last.
+void expectTextsClear(const platform::ScriptedCanvas& pic, const std::string& kind) {
+  const auto texts = pic.callsOf("text");
+  ASSERT_GE(texts.size(), 2u + 2u + 2u);  // at least both ends of both axes
+  EXPECT_EQ(texts[texts.size() - 2].text, "intensity");
+  EXPECT_EQ(texts.back().text, angleTitle(kind));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const platform::PixelRect& r = texts[i].area;
+    EXPECT_TRUE(r.left >= 0 && r.right <= pic.pixelWidth() && r.top >= 0 &&
+                r.bottom <= pic.pixelHeight())
+        << texts[i].text;
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(platform::overlap(r, texts[j].area))
+          << texts[i].text << " over " << texts[j].text;
+    for (const auto& line : pic.callsOf("line")) {
+      const auto& v = line.values;
+      EXPECT_FALSE(crosses(pic.toPixelX(v[0]), pic.toPixelY(v[1]), pic.toPixelX(v[2]),
+                           pic.toPixelY(v[3]), r))
+          << texts[i].text << " over a line";
+    }
+  }
+}
+
 TEST(DrawPlot, TextsKeepClearOfEachOtherAndOfEveryLine) {
   const struct {
     double xtop;
@@ -185,25 +208,45 @@ TEST(DrawPlot, TextsKeepClearOfEachOtherAndOfEveryLine) {
     ProfileArrays a = experimental(c.xtop, c.ytop, c.kind);
     platform::ScriptedCanvas pic(c.width, c.height);
     drawPlot(layoutPlot(a, true), a, pic);
-    const auto texts = pic.callsOf("text");
-    ASSERT_GE(texts.size(), 2u + 2u + 2u);  // at least both ends of both axes
-    EXPECT_EQ(texts[texts.size() - 2].text, "intensity");
-    EXPECT_EQ(texts.back().text, angleTitle(c.kind));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      const platform::PixelRect& r = texts[i].area;
-      EXPECT_TRUE(r.left >= 0 && r.right <= c.width && r.top >= 0 && r.bottom <= c.height)
-          << texts[i].text;
-      for (std::size_t j = i + 1; j < texts.size(); ++j)
-        EXPECT_FALSE(platform::overlap(r, texts[j].area))
-            << texts[i].text << " over " << texts[j].text;
-      for (const auto& line : pic.callsOf("line")) {
-        const auto& v = line.values;
-        EXPECT_FALSE(crosses(pic.toPixelX(v[0]), pic.toPixelY(v[1]), pic.toPixelX(v[2]),
-                             pic.toPixelY(v[3]), r))
-            << texts[i].text << " over a line";
+    expectTextsClear(pic, c.kind);
+  }
+}
+
+// A ring's χ profile, −180° to 180°, as the Cake window hands it over: the angle axis
+// starts at its first point, every point lies inside the area, the intensity axis and
+// its ticks stand left of the data, and the texts keep clear as on any plot.
+TEST(DrawPlot, ChiProfileFromMinusOneEightyLiesWhollyOnThePlot) {
+  ProfileArrays a;
+  const int n = 360;
+  a.arnew(n);
+  for (int k = 1; k <= n; ++k)
+    a.asng(float(k), 100.0f + float(k % 7), radians(-180.0 + (k - 0.5) * 360.0 / n));
+  a.asngend("arc");
+  const PlotLayout layout = layoutPlot(a, true);
+  EXPECT_NEAR(layout.xbottom, -179.5, 1e-4);
+  EXPECT_EQ(layout.angleLabels.front(), -160);
+  EXPECT_EQ(layout.angleLabels.back(), 160);
+  for (int width : {700, 367}) {
+    SCOPED_TRACE(width);
+    platform::ScriptedCanvas pic(width, 200);
+    drawPlot(layout, a, pic);
+    const double leftmost = pic.toPixelX(layout.xbottom);
+    for (const PlotPoint& p : layout.experimental) {
+      EXPECT_GE(pic.toPixelX(p.x), leftmost - 1e-9);
+      EXPECT_LE(pic.toPixelX(p.x), pic.pixelWidth());
+    }
+    // Ticks and the intensity axis at or left of the first point.
+    for (const auto& line : pic.callsOf("line")) {
+      if (line.colour == platform::paletteColour(9) && line.values[0] == line.values[2] &&
+          line.values[1] >= 0 && line.values[3] > line.values[1]) {
+        EXPECT_LE(line.values[0], layout.xbottom + 1e-9);
       }
     }
+    expectTextsClear(pic, "arc");
   }
+  // A profile that starts at 0 keeps the plot's own scale.
+  ProfileArrays from0 = experimental(90, 3500);
+  EXPECT_EQ(layoutPlot(from0, true).xbottom, 0.0);
 }
 
 TEST(AngleTitle, AzimuthForAnArcCut) {

@@ -116,5 +116,49 @@ TEST(KeepInside, MovesWithoutShrinking) {
   EXPECT_EQ(keepInside({0, 0, 600, 100}, area), (Box{10, 10, 600, 100}));
 }
 
+// Tile and Cascade over the nine windows of the workbench on a large and a small
+// workspace: none below its smallest size (the fixed ones at their size), each inside the
+// area as far as its size allows; tiles on a large area do not overlap, and cascaded
+// windows step down and right by a title bar each.
+TEST(TileAndCascade, EveryWindowAtAUsableSize) {
+  const std::vector<SizeRange> windows{imageWindow,
+                                       modelWindow,
+                                       cutWindow,
+                                       cellWindow,
+                                       latticeWindow,
+                                       poleWindow,
+                                       {{782, 307}, {782, 307}},  // configuration
+                                       {{600, 400}},              // cake
+                                       {{520, 600}}};             // calibration
+  for (const Box area : {Box{0, 0, 2560, 1800}, Box{0, 30, 1366, 620}}) {
+    SCOPED_TRACE(area.width);
+    const std::vector<Box> tiles = tile(area, windows);
+    const std::vector<Box> cascaded = cascade(area, windows, {900, 600}, 28);
+    ASSERT_EQ(tiles.size(), windows.size());
+    ASSERT_EQ(cascaded.size(), windows.size());
+    for (std::size_t k = 0; k < windows.size(); ++k) {
+      SCOPED_TRACE(k);
+      for (const Box& b : {tiles[k], cascaded[k]}) {
+        EXPECT_TRUE(within(b, windows[k]));
+        EXPECT_TRUE(b.width > area.width || b.left >= area.left);
+        EXPECT_TRUE(b.width > area.width || b.right() <= area.right());
+        EXPECT_TRUE(b.height > area.height || (b.top >= area.top && b.bottom() <= area.bottom()));
+      }
+    }
+    if (area.width >= 2560) {
+      for (std::size_t i = 0; i < tiles.size(); ++i)
+        for (std::size_t j = i + 1; j < tiles.size(); ++j)
+          EXPECT_FALSE(overlaps(tiles[i], tiles[j])) << i << " " << j;
+      for (std::size_t k = 1; k < cascaded.size(); ++k) {
+        EXPECT_EQ(cascaded[k].left - cascaded[k - 1].left, 28);
+        EXPECT_EQ(cascaded[k].top - cascaded[k - 1].top, 28);
+      }
+    }
+  }
+  EXPECT_TRUE(tile({0, 0, 100, 100}, {}).empty());
+  // One window tiles the whole area within its range.
+  EXPECT_EQ(tile({0, 0, 1000, 800}, {cutWindow}), (std::vector<Box>{{0, 0, 1000, 800}}));
+}
+
 }  // namespace
 }  // namespace velmor::shell

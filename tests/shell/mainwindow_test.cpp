@@ -15,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include "common/numbers.hpp"
 #include "crystal/gui/cellwindow.hpp"
+#include "geometry/conventions.hpp"
 #include "geometry/ponifile.hpp"
 #include "imageview/textimage.hpp"
 #include "platform/qt/bringforward.hpp"
@@ -291,6 +293,15 @@ class MainWindowTest : public QObject {
                                 "  Cascade mnuCascade",
                                 "  Experiment and Model mnuExpModel",
                                 "  Crystal mnuCrystal",
+                                "   ",
+                                "  Configuration mnuwinconfig",
+                                "  Show Cut mnuwincut",
+                                "  Hybrid mnuwinhybrid",
+                                "  Model XRD mnuwinmodel",
+                                "  PF & IPF mnuwinpole",
+                                "  Reciprocal Lattice mnuwinlattice",
+                                "  Cell mnuwincell",
+                                "  Cake mnuwincake",
                                 "  Calibration mnuCalibration",
                                 "about",
                                 "  menab"}));
@@ -362,6 +373,7 @@ class MainWindowTest : public QObject {
             stack.indexOf(above) > stack.indexOf(below),
             qPrintable(above->widget()->objectName() + " over " + below->widget()->objectName()));
 
+    // Tile and Cascade never shrink a window below the size that shows its controls.
     for (const char* arrangement : {"mnuTile", "mnuCascade"}) {
       action(window, arrangement)->trigger();
       QSet<QPair<int, int>> corners;
@@ -370,9 +382,29 @@ class MainWindowTest : public QObject {
         if (sub->isVisible() && !sub->isMinimized()) {
           corners.insert({sub->x(), sub->y()});
           ++normal;
+          QVERIFY2(clipped(sub).isEmpty(),
+                   qPrintable(QString::fromLatin1(arrangement) + " " + sub->widget()->objectName() +
+                              ": " + clipped(sub).join(", ")));
         }
       QCOMPARE(corners.size(), normal);
       QCOMPARE(normal, 6);
+    }
+    // With every window a bar, they all come up; each window's entry brings it up.
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+      if (sub->isVisible()) sub->showMinimized();
+    action(window, "mnuCascade")->trigger();
+    int restored = 0;
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+      if (sub->isVisible() && !sub->isMinimized()) {
+        ++restored;
+        QVERIFY2(clipped(sub).isEmpty(), qPrintable(sub->widget()->objectName()));
+      }
+    QCOMPARE(restored, 7);
+    for (const char* entry : {"mnuwincake", "mnuCalibration", "mnuwinconfig"}) {
+      action(window, entry)->trigger();
+      QMdiSubWindow* active = window.mdiArea()->activeSubWindow();
+      QVERIFY(active != nullptr && active->isVisible() && !active->isMinimized());
+      QVERIFY2(clipped(active).isEmpty(), entry);
     }
   }
 
@@ -729,8 +761,14 @@ class MainWindowTest : public QObject {
       window.picker()->findChild<QPushButton*>(QStringLiteral("cmdok"))->click();
     };
 
+    // The import says what it set; "Rows reversed" shows only for it.
+    auto said = answerNextMessage(QMessageBox::Ok);
     choose("mnuimportgeo", good);
     QVERIFY(!window.child("cdmdiag")->isVisible());
+    QVERIFY2(said->startsWith(QStringLiteral("tilted.poni set:")) &&
+                 said->contains(QStringLiteral("Tilt plane rotation (\u00b0) = ")) &&
+                 said->contains(QStringLiteral("Rows as stored")),
+             qPrintable(*said));
     QCOMPARE(fieldText(window, "txtlambd"), QStringLiteral(" 1"));
     QCOMPARE(fieldText(window, "txtdetdiam"), QStringLiteral(" 230"));
     const double tilt = fieldText(window, "txttilt").toDouble();
@@ -750,6 +788,85 @@ class MainWindowTest : public QObject {
 
     choose("mnuexportgeo", exported);
     QCOMPARE(velmor::geometry::readPoniFile(exported.toStdString()), window.bench().geometry());
+    QVERIFY(!window.picker()->findChild<QCheckBox*>(QStringLiteral("chkrowsrev"))->isVisible());
+
+    // Rows reversed: the geometry turned to the configuration's rows, and said so.
+    const double yc = fieldText(window, "txtyc").toDouble();
+    action(window, "mnuimportgeo")->trigger();
+    auto* reversed = window.picker()->findChild<QCheckBox*>(QStringLiteral("chkrowsrev"));
+    QVERIFY(reversed->isVisible());
+    reversed->setChecked(true);
+    said = answerNextMessage(QMessageBox::Ok);
+    window.picker()->findChild<QLineEdit*>(QStringLiteral("txtfile"))->setText(good);
+    window.picker()->findChild<QPushButton*>(QStringLiteral("cmdok"))->click();
+    QVERIFY2(said->contains(QStringLiteral("Rows reversed")), qPrintable(*said));
+    const double ycReversed = fieldText(window, "txtyc").toDouble();
+    // The direct beam mirrored about the middle of the 2300 rows.
+    QVERIFY2(std::abs(ycReversed - (2300 + 1 - yc)) < 0.01,
+             qPrintable(QStringLiteral("%1 against %2").arg(ycReversed).arg(yc)));
+    // The file's geometry turned to the rows, as far as the fields' seven digits hold it.
+    const velmor::geometry::DetectorGeometry turned =
+        velmor::geometry::rowsReversed(velmor::geometry::readPoniFile(good.toStdString()), 2300);
+    const velmor::geometry::DetectorGeometry held = window.bench().geometry();
+    for (auto [got, wanted] : {std::pair{held.poni1, turned.poni1},
+                               {held.poni2, turned.poni2},
+                               {held.rot1, turned.rot1},
+                               {held.rot2, turned.rot2}})
+      QVERIFY2(std::abs(got - wanted) < 1e-6, qPrintable(QString::number(got - wanted)));
+  }
+
+  // "Reset to start-up values" brings the start-up configuration back without a restart;
+  // a refused value does not stay in its field.
+  void resetAndRefusedValues() {
+    MainWindow window;
+    window.startUp();
+    QWidget* config = window.configWindow();
+    config->findChild<QLineEdit*>(QStringLiteral("xmaxtxt"))->setText("1554");
+    config->findChild<QLineEdit*>(QStringLiteral("ymaxtxt"))->setText("516");
+    config->findChild<QPushButton*>(QStringLiteral("cmdapply"))->click();
+    QCOMPARE(window.record().detectorWidth, 1554.0f);
+    config->findChild<QPushButton*>(QStringLiteral("cmdreset"))->click();
+    QCOMPARE(window.record().detectorWidth, 2300.0f);
+    QCOMPARE(fieldText(window, "xmaxtxt"), QStringLiteral(" 2300"));
+
+    config->findChild<QLineEdit*>(QStringLiteral("txtlambd"))->setText("0");
+    auto text = answerNextMessage(QMessageBox::Ok);
+    config->findChild<QPushButton*>(QStringLiteral("cmdapply"))->click();
+    QCOMPARE(*text, QString::fromUtf8("Lambda must be a positive wavelength in \u00c5."));
+    QCOMPARE(fieldText(window, "txtlambd"), QStringLiteral("0.97354"));
+    QCOMPARE(window.record().wavelength, 0.97354f);
+  }
+
+  // While a box is shown, the windows and menus behind it take no click, even one that
+  // comes past the box's modality (the accessibility bus presses buttons directly): no
+  // second action starts and asks over the first.
+  void boxBlocksTheWorkspaceBehindIt() {
+    MainWindow window;
+    window.startUp();
+    bool behindEnabled = true, menusEnabled = true;
+    QStringList asked;
+    QTimer::singleShot(0, [&] {
+      if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
+        return;
+      behindEnabled = window.mdiArea()->isEnabled();
+      menusEnabled = window.menuBar()->isEnabled();
+      // A press on "Calculate XRD Powder pattern" through the bus does nothing now.
+      window.redresip()->findChild<QPushButton*>(QStringLiteral("cmdpowdr"))->click();
+      QCoreApplication::processEvents();
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr) {
+        asked << box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    window.configWindow()->findChild<QLineEdit*>(QStringLiteral("txtlambd"))->setText("0");
+    window.configWindow()->findChild<QPushButton*>(QStringLiteral("cmdapply"))->click();
+    QVERIFY(!behindEnabled);
+    QVERIFY(!menusEnabled);
+    QCOMPARE(asked,
+             QStringList{QString::fromUtf8("Lambda must be a positive wavelength in \u00c5.")});
+    QVERIFY(window.mdiArea()->isEnabled());
+    QVERIFY(window.menuBar()->isEnabled());
   }
 
   // A tilt out of range is refused like any other field: its message, nothing applied.
@@ -763,6 +880,9 @@ class MainWindowTest : public QObject {
     QVERIFY2(text->startsWith(QStringLiteral("The tilt must be")), qPrintable(*text));
     QCOMPARE(window.record().detectorDistance, 123.8f);
     QCOMPARE(window.bench().tilt().tiltDeg, 0.0);
+    // The fields show the values in use again.
+    QCOMPARE(fieldText(window, "txttilt"), QStringLiteral("0"));
+    QCOMPARE(fieldText(window, "txtdistdet"), QStringLiteral("123.8"));
   }
 
   void refusedGeometryIsReportedAndChangesNothing() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "common/error.hpp"
 
@@ -18,10 +20,14 @@ struct RecordedTargets : PickerTargets {
   void patternChosen(const std::string& p) override { called("pattern", p); }
   void dataFolderChosen(const std::string& p) override { called("symdir", p); }
   void detectorImageChosen(const std::string& p) override { called("image", p); }
-  void importGeometry(const std::string& p) override { called("import", p); }
+  void importGeometry(const std::string& p, bool reversed) override {
+    called(reversed ? "import reversed" : "import", p);
+  }
   void exportGeometry(const std::string& p) override { called("export", p); }
   void maskFileChosen(const std::string& p) override { called("mask", p); }
   void saveCalibration(const std::string& p) override { called("calibration", p); }
+  void saveProfile(const std::string& p) override { called("profile", p); }
+  void saveCake(const std::string& p) override { called("cake", p); }
   void called(const char* op, const std::string& p) {
     calls.push_back(std::string(op) + " " + p);
     if (fail) throw Error("cannot");
@@ -41,6 +47,7 @@ TEST(Picker, EachModeDispatchesToItsOperation) {
       {"Detector Image Open", "image /data/x.cel"}, {"Geometry Import", "import /data/x.cel"},
       {"Geometry Export", "export /data/x.cel"},    {"Detector Image Open", "image /data/x.cel"},
       {"Mask File Open", "mask /data/x.cel"},       {"Calibration Save", "calibration /data/x.cel"},
+      {"Profile Save", "profile /data/x.cel"},      {"Cake Save", "cake /data/x.cel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -53,6 +60,57 @@ TEST(Picker, EachModeDispatchesToItsOperation) {
     ASSERT_TRUE(pickerMode(c.caption));
     EXPECT_EQ(modeCaption(*pickerMode(c.caption)), c.caption);
   }
+}
+
+TEST(Picker, GeometryImportCarriesTheRowsChoice) {
+  for (bool reversed : {false, true}) {
+    Picker picker("/data");
+    picker.caption = "Geometry Import";
+    picker.rowsReversed = reversed;
+    picker.clickFile("ceo2.poni");
+    RecordedTargets targets;
+    picker.ok(targets);
+    EXPECT_EQ(targets.calls,
+              std::vector<std::string>{std::string(reversed ? "import reversed" : "import") +
+                                       " /data/ceo2.poni"});
+  }
+}
+
+// Enter on a typed folder opens it, relative or absolute, with or without a trailing
+// separator; a file, a name not there or an empty field is left for "Ok".
+TEST(Picker, EnterOnAFolderOpensIt) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "velmor_picker_enter";
+  fs::create_directories(root / "run" / "frames");
+  std::ofstream(root / "run" / "a.cfg") << "x";
+  const std::string top = root.lexically_normal().string();
+  const struct {
+    const char* name;
+    bool typedPath;
+    std::string text;
+    bool opens;
+    std::string folder;
+  } cases[] = {
+      {"typed folder", true, top + "/run", true, top + "/run"},
+      {"typed folder with separator", true, top + "/run/frames/", true, top + "/run/frames"},
+      {"typed parent", true, top + "/run/..", true, top},
+      {"typed file", true, top + "/run/a.cfg", false, top},
+      {"typed missing", true, top + "/none", false, top},
+      {"name of a sub-folder", false, "run", true, top + "/run"},
+      {"name of nothing", false, "b.cfg", false, top},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picker picker(top);
+    picker.caption = "Exp Config Save";
+    if (c.typedPath)
+      picker.txtfile = c.text;
+    else
+      picker.setName(c.text);
+    EXPECT_EQ(picker.enter(c.typedPath), c.opens);
+    EXPECT_EQ(picker.folder(), c.folder);
+  }
+  fs::remove_all(root);
 }
 
 TEST(Picker, UnknownCaptionDoesNothing) {

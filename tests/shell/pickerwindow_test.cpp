@@ -217,19 +217,51 @@ class PickerWindowTest : public QObject {
                                        "savcell " + dir_.filePath(QStringLiteral("si.cel"))}));
   }
 
+  // As in file dialogs: a click selects a folder, a double click opens it (once: not the
+  // folder below it), and so does Enter on the selected one.
   void folderListAndNameBuildThePath() {
     window_->picker()->showPicker("Exp Config Save");
     QListWidget* dirs = list("Dir1");
     auto sub = dirs->findItems(QStringLiteral("sub"), Qt::MatchEndsWith);
     QCOMPARE(sub.size(), 1);
-    QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, dirs->visualItemRect(sub[0]).center());
+    const QPoint at = dirs->visualItemRect(sub[0]).center();
+    QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(window_->picker()->state().folder(), dir_.path().toStdString());
+    QCOMPARE(dirs->currentItem()->text().trimmed(), QStringLiteral("sub"));
+    QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, at);
     const QString folder = dir_.filePath(QStringLiteral("sub"));
+    QCOMPARE(window_->picker()->state().folder(), folder.toStdString());
     // The name field is cleared, which leaves the folder and a separator.
     QCOMPARE(edit("txtname")->text(), QString());
     QCOMPARE(edit("txtfile")->text(), folder + "/");
     QCOMPARE(list("File1")->count(), 0);
     QTest::keyClicks(edit("txtname"), QStringLiteral("new.cfg"));
     QCOMPARE(edit("txtfile")->text(), folder + "/new.cfg");
+  }
+
+  // A folder's path typed into the path field, or a sub-folder's name into the name field,
+  // and Enter goes there; Enter on a file's path is "Ok".
+  void typedPathAndEnterNavigate() {
+    window_->picker()->showPicker("Exp Config Load");
+    QDir(dir_.path()).mkpath(QStringLiteral("sub/deeper"));
+    QLineEdit* path = edit("txtfile");
+    path->setText(dir_.filePath(QStringLiteral("sub")));
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(window_->picker()->state().folder(),
+             dir_.filePath(QStringLiteral("sub")).toStdString());
+    QVERIFY(pickerShown());
+    QVERIFY(!list("Dir1")->findItems(QStringLiteral("deeper"), Qt::MatchEndsWith).isEmpty());
+    QLineEdit* name = edit("txtname");
+    name->setText(QStringLiteral("deeper"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(window_->picker()->state().folder(),
+             dir_.filePath(QStringLiteral("sub/deeper")).toStdString());
+
+    auto text = answerNextMessage(QMessageBox::Ok);
+    path->setText(dir_.filePath(QStringLiteral("bad.cfg")));
+    QTest::keyClick(path, Qt::Key_Return);  // "Ok": the bad file's message, picker open
+    QCOMPARE(*text, QStringLiteral("wrong format"));
+    QVERIFY(pickerShown());
   }
 
   void filterFollowsTheMode() {

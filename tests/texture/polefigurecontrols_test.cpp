@@ -206,6 +206,43 @@ TEST(PoleFigureControls, PolesAddUpUntilAProfileThenStartAfresh) {
   EXPECT_EQ(f.pf.model.grid.ipfgrid, fresh.pf.model.grid.ipfgrid);
 }
 
+// The poles a fresh start after a profile leaves out stay listed, and "Add Back" returns
+// them before the new one; "Remove Pole" builds the figure again without one, the left-out
+// poles still there; a restart forgets them.
+TEST(PoleFigureControls, PolesLeftOutAreListedAndAddedBack) {
+  Fixture f;
+  f.cubic();
+  ASSERT_TRUE(f.pf.addpole());  // 1 1 1, 3°, 1
+  EXPECT_EQ(f.pf.poleList(), std::vector<std::string>{"1 1 1, 3\u00b0, 1"});
+  ASSERT_TRUE(f.pf.polprof());  // as "All PF and XRD" leaves the figure
+  f.pf.fields.txtl = "0", f.pf.fields.txtk = "0", f.pf.fields.txtw = "5";
+  ASSERT_TRUE(f.pf.addpole());
+  EXPECT_EQ(f.pf.poleList(),
+            (std::vector<std::string>{"1 0 0, 5\u00b0, 1", "left out: 1 1 1, 3\u00b0, 1"}));
+
+  ASSERT_TRUE(f.pf.addBack());
+  EXPECT_EQ(f.pf.poleList(), (std::vector<std::string>{"1 1 1, 3\u00b0, 1", "1 0 0, 5\u00b0, 1"}));
+  // The same figure as both poles added in that order.
+  Fixture both;
+  both.cubic();
+  ASSERT_TRUE(both.pf.addpole());
+  both.pf.fields = f.pf.fields;
+  ASSERT_TRUE(both.pf.addpole());
+  EXPECT_EQ(f.pf.model.grid.ipfgrid, both.pf.model.grid.ipfgrid);
+
+  ASSERT_TRUE(f.pf.removePole(0));
+  EXPECT_EQ(f.pf.poleList(), std::vector<std::string>{"1 0 0, 5\u00b0, 1"});
+  EXPECT_FALSE(f.pf.removePole(3));
+  EXPECT_FALSE(f.pf.addBack());  // nothing left out
+
+  ASSERT_TRUE(f.pf.polprof());
+  ASSERT_TRUE(f.pf.addpole());
+  EXPECT_EQ(f.pf.leftOut().size(), 1u);
+  ASSERT_TRUE(f.pf.resetpol());
+  EXPECT_TRUE(f.pf.poleList().empty());
+  EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
 TEST(PoleFigureControls, ResetDrawsProgressAndRefusesAnAbsurdResolution) {
   Fixture f;
   f.pf.fields.txtresl = "10";

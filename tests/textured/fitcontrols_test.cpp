@@ -159,6 +159,43 @@ TEST(FitResults, RowsHoldEveryParameterThenTheFitsFigures) {
   EXPECT_EQ(fitRows(r).back().value, "no");
 }
 
+// A window's rows carry its 2θ range; a fit far from the image, or with a pole too wide
+// for a texture, ends in a row that says so, and a good one in none.
+TEST(FitResults, WindowRangesAndAPoorFitSaid) {
+  texturefit::FitResult r;
+  r.names = {"window 2 background", "window 12 slope (per °)", "windowless"};
+  r.values = {1, 2, 3};
+  r.deviations = {0, 0, 0};
+  r.windows.resize(2);
+  r.windows[1].fromDeg = 31.25, r.windows[1].toDeg = 35;
+  r.reducedChiSquare = 1.2;
+  texturefit::FittedPole pole;
+  pole.width = 8;
+  r.poles.push_back(pole);
+  std::vector<FitRow> rows = fitRows(r);
+  EXPECT_EQ(rows[0].name, "window 2 (31.25\u201335\u00b0) background");
+  EXPECT_EQ(rows[1].name, "window 12 slope (per °)");  // no such window: as it was
+  EXPECT_EQ(rows[2].name, "windowless");
+  EXPECT_EQ(rows.back().name, "converged");
+  EXPECT_TRUE(fitWarning(r).empty());
+
+  // A large χ² the fit lowered well is an image not in counts, not a poor fit.
+  r.reducedChiSquare = 2000, r.startCost = 1000, r.cost = 100;
+  EXPECT_TRUE(fitWarning(r).empty());
+  const struct {
+    double chiSquare, width;
+    const char* says;
+  } poor[] = {{2000, 8, "reduced χ² 2000"}, {1.2, 29, "29° wide"}, {2000, 29, "; a pole 29°"}};
+  r.cost = 900;
+  for (const auto& c : poor) {
+    r.reducedChiSquare = c.chiSquare;
+    r.poles[0].width = c.width;
+    rows = fitRows(r);
+    EXPECT_EQ(rows.back().name.rfind("poor fit: ", 0), 0u) << c.says;
+    EXPECT_NE(rows.back().name.find(c.says), std::string::npos) << rows.back().name;
+  }
+}
+
 TEST(FitResults, ApplyTakesTheFittedPolesAndRotation) {
   texturefit::FitResult r;
   r.rotationDeg = -7.25;

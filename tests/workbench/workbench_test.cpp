@@ -188,6 +188,36 @@ TEST(Workbench, StartUpKeepsTheRecordInPlaceAndObserversCanLeave) {
   EXPECT_TRUE(left.seen.empty());
 }
 
+// After a detector's size, an imported tilt and a moved centre, the reset brings the
+// start-up configuration back; the data folder, the chosen file and the image stay.
+TEST(Workbench, ResetConfigurationBringsTheStartUpValuesBack) {
+  Workbench bench("/data");
+  Workbench fresh("/data");
+  bench.record().filecad = "lambda.nxs";
+  bench.setMeasuredImage(Image(4, 3));
+  bench.configTexts().xmaxtxt = "1554";
+  bench.configTexts().ymaxtxt = "516";
+  bench.configTexts().txttilt = "1.5";
+  bench.applyConfig();
+  bench.setBeamCentre(12, 34);
+  Recorder r;
+  bench.observe(r.observer());
+
+  bench.resetConfiguration();
+  const auto texts = [](const experiment::ConfigTexts& t) {
+    return std::tie(t.xmaxtxt, t.ymaxtxt, t.txtpicsiz, t.txtpicmil, t.txtdetdiam, t.txtdistdet,
+                    t.txtlambd, t.txtxc, t.txtyc, t.txttilt, t.txttiltrot);
+  };
+  EXPECT_EQ(texts(bench.configTexts()), texts(fresh.configTexts()));
+  EXPECT_EQ(bench.geometry(), fresh.geometry());
+  EXPECT_EQ(bench.instrument().detectorWidth, 2300.0f);
+  EXPECT_EQ(bench.tilt(), geometry::InstrumentTilt{});
+  EXPECT_EQ(bench.record().filecad, "lambda.nxs");
+  EXPECT_EQ(bench.record().symdir, "/data");
+  EXPECT_EQ(bench.measuredImage().xsize(), 4);
+  EXPECT_EQ(r.seen, std::vector{Change::Instrument});
+}
+
 TEST(Workbench, ImagesMoveInAndEachIsAnnounced) {
   Workbench bench("/data");
   Recorder r;
@@ -215,6 +245,48 @@ TEST(Workbench, ImagesMoveInAndEachIsAnnounced) {
   EXPECT_EQ(&bench.measuredImage(), measuredHeld);
   EXPECT_EQ(&bench.modelImage(), modelHeld);
   EXPECT_EQ(r.seen, (std::vector{Change::MeasuredImage, Change::ModelImage}));
+}
+
+// Reversed rows turn the image shown and every later one, with their own masks and a mask
+// file; turning back gives the file's order again. An odd height keeps its middle row.
+TEST(Workbench, MeasuredRowsReversedTurnImagesAndMasks) {
+  Workbench bench("/data");
+  Recorder r;
+  bench.observe(r.observer());
+  const auto image = [](float base) {
+    Image i(2, 3);
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 1; x <= 2; ++x) i.at(x, y) = base + 10 * y + x;
+    return i;
+  };
+  imageview::Mask own(2, 3);
+  own.set(1, 1);  // bottom-left
+  bench.setMeasuredImage(image(0), own);
+  imageview::Mask file(2, 3);
+  file.set(2, 3);  // top-right
+  bench.setMaskFile("gaps.edf", file);
+
+  bench.setMeasuredRowsReversed(true);
+  EXPECT_EQ(bench.measuredImage().at(1, 3), 11.0f);
+  EXPECT_EQ(bench.measuredImage().at(2, 2), 22.0f);
+  EXPECT_EQ(bench.measuredImage().at(2, 1), 32.0f);
+  EXPECT_TRUE(bench.measuredMask().masked(1, 3));
+  EXPECT_TRUE(bench.measuredMask().masked(2, 1));
+  EXPECT_EQ(bench.measuredMask().count(), 2u);
+
+  // The next frame comes turned; its own mask too, the mask file stays.
+  bench.setMeasuredImage(image(100), own);
+  EXPECT_EQ(bench.measuredImage().at(1, 3), 111.0f);
+  EXPECT_TRUE(bench.measuredMask().masked(1, 3));
+  EXPECT_TRUE(bench.measuredMask().masked(2, 1));
+
+  bench.setMeasuredRowsReversed(true);  // no change, nothing told
+  bench.setMeasuredRowsReversed(false);
+  EXPECT_EQ(bench.measuredImage(), image(100));
+  EXPECT_TRUE(bench.measuredMask().masked(1, 1));
+  EXPECT_TRUE(bench.measuredMask().masked(2, 3));
+  EXPECT_EQ(r.seen, (std::vector{Change::MeasuredImage, Change::MeasuredMask, Change::MeasuredImage,
+                                 Change::MeasuredImage, Change::MeasuredImage}));
 }
 
 TEST(Workbench, CommittedCrystalIsKeptAndAnnounced) {

@@ -72,6 +72,7 @@ bool PoleFigureControls::resetpol() {
   } catch (const Error& e) {
     return refuse(e.what());
   }
+  leftOut_.clear();
   pictask_.clear();
   return true;
 }
@@ -86,12 +87,54 @@ bool PoleFigureControls::addpole() {
     pole.l = strictIndex(fields.txtl);
     pole.width = float(numericValue(fields.txtw));
     pole.height = float(numericValue(fields.txtrcero));
+    // After a profile the pole starts the figure anew: the poles before are kept aside.
+    std::vector<PreferredPole> before = model.pfdone == -1 ? model.poles : leftOut_;
     model.addPreferredPole(pole, float(numericValue(fields.txtresl)), stripProgress(pictask_));
+    leftOut_ = std::move(before);
   } catch (const Error& e) {
     return refuse(e.what());
   }
   pictask_.clear();
   return true;
+}
+
+namespace {
+
+std::string poleText(const PreferredPole& p) {
+  return generalText(p.h) + " " + generalText(p.k) + " " + generalText(p.l) + ", " +
+         generalText(p.width) + "\u00b0, " + generalText(p.height);
+}
+
+}  // namespace
+
+std::vector<std::string> PoleFigureControls::poleList() const {
+  std::vector<std::string> list;
+  for (const PreferredPole& p : model.poles) list.push_back(poleText(p));
+  for (const PreferredPole& p : leftOut_) list.push_back("left out: " + poleText(p));
+  return list;
+}
+
+bool PoleFigureControls::rebuild(const std::vector<PreferredPole>& poles) {
+  if (!setPoles(poles, fields.txtfigrot)) return false;
+  leftOut_.clear();
+  return true;
+}
+
+bool PoleFigureControls::removePole(std::size_t index) {
+  if (index >= model.poles.size()) return false;
+  std::vector<PreferredPole> rest = model.poles;
+  rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(index));
+  const std::vector<PreferredPole> kept = leftOut_;
+  if (!rebuild(rest)) return false;
+  leftOut_ = kept;  // still there to add back
+  return true;
+}
+
+bool PoleFigureControls::addBack() {
+  if (leftOut_.empty()) return false;
+  std::vector<PreferredPole> all = leftOut_;
+  all.insert(all.end(), model.poles.begin(), model.poles.end());
+  return rebuild(all);
 }
 
 bool PoleFigureControls::setPoles(const std::vector<PreferredPole>& poles,

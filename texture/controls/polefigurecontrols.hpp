@@ -56,6 +56,16 @@ class PoleFigureControls : public crystal::CellVectorReceiver {
   // for each pole, and "Rotation" set to rotation. False, with a message and grid, poles and
   // fields unchanged, when refused.
   bool setPoles(const std::vector<PreferredPole>& poles, const std::string& rotation);
+  // The figure's poles in the window's list: each pole of the figure ("1 1 1, 3°, 1"), then
+  // those the last "Pref Pole" left out because it started the figure anew after a profile
+  // ("left out: 1 1 1, 3°, 1"), which "Add Back" returns.
+  std::vector<std::string> poleList() const;
+  const std::vector<PreferredPole>& leftOut() const { return leftOut_; }
+  // "Remove Pole": the figure built again without its pole `index`; "Add Back": with the
+  // poles left out before its own. False, with a message and everything unchanged, when
+  // refused.
+  bool removePole(std::size_t index);
+  bool addBack();
   // "Selected PF": the profile of (txthpl, txtkpl, txtlpl). False, with a message and the
   // grid unchanged, when refused.
   bool polprof();
@@ -74,6 +84,10 @@ class PoleFigureControls : public crystal::CellVectorReceiver {
 
  private:
   bool refuse(const std::string& message);
+  // setPoles keeping the rotation, the left-out poles going.
+  bool rebuild(const std::vector<PreferredPole>& poles);
+
+  std::vector<PreferredPole> leftOut_;
 
   const experiment::Experiment& rec_;
   platform::Dialogs& dialogs_;

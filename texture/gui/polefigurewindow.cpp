@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "common/error.hpp"
 #include "common/numbers.hpp"
 #include "diffraction/modelhandover.hpp"
+#include "platform/qt/accessiblefields.hpp"
 #include "platform/stripprogress.hpp"
 #include "platform/twips.hpp"
 #include "texture/ipfdrawing.hpp"
@@ -106,8 +108,12 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
   addField("txth", f.txth, 120, 840, 330);
   addField("txtk", f.txtk, 480, 840, 330);
   addField("txtl", f.txtl, 840, 840, 330);
-  connect(addButton("cmdsympic", "Pref Pole", 1200, 840, 1080, 345), &QPushButton::clicked, this,
-          &PoleFigureWindow::prefPole);
+  QPushButton* prefPole = addButton("cmdsympic", "Pref Pole", 1200, 840, 1080, 345);
+  // "No Cell" is all the refusal says; the way out stands beside the button.
+  prefPole->setToolTip(QStringLiteral(
+      "Adds the pole h k l with the peak width and height below. Needs a crystal: one shown in "
+      "the Cell window counts only once its Ok has been pressed"));
+  connect(prefPole, &QPushButton::clicked, this, &PoleFigureWindow::prefPole);
 
   // One label names both peak fields: the width beside txtw, "Peak Max" wrapped down
   // beside txtrcero. Character 186 of the single-byte set is the raised o, U+00BA.
@@ -125,7 +131,23 @@ PoleFigureWindow::PoleFigureWindow(const experiment::Experiment& rec,
   addField("txtrcero", f.txtrcero, 1560, 1680, 720)->setAccessibleName(QStringLiteral("Peak Max"));
 
   addCaption(this, "Label7", QStringLiteral("Rotation"), 120, 2280, 840)
-      ->setBuddy(addField("txtfigrot", f.txtfigrot, 960, 2280, 720));
+      ->setBuddy(addField("txtfigrot", f.txtfigrot, 960, 2280, 1200));
+  // The poles the figure is built from, and the poles a restart left out.
+  cmbpoles_ = new platform::NamedComboBox(this);
+  cmbpoles_->setObjectName(QStringLiteral("cmbpoles"));
+  cmbpoles_->setAccessibleName(QStringLiteral("Poles of the figure"));
+  cmbpoles_->setToolTip(QStringLiteral(
+      "The preferred poles of the figure, which All PF and XRD and the fit take. A pole added "
+      "after All PF and XRD or Selected PF starts the figure anew: the poles before are "
+      "listed as left out, and Add Back returns them"));
+  cmbpoles_->setGeometry(twipsRect(2280, 2325, 1560, 315));
+  cmdrmpole_ = addButton("cmdrmpole", "Remove Pole", 3900, 2325, 795, 315);
+  connect(cmdrmpole_, &QPushButton::clicked, this, &PoleFigureWindow::removeOrAddBack);
+  connect(cmbpoles_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    const bool leftOut = index >= int(controls_.model.poles.size());
+    cmdrmpole_->setText(leftOut ? QStringLiteral("Add Back") : QStringLiteral("Remove Pole"));
+    cmdrmpole_->setEnabled(index >= 0 && !controls_.poleList().empty());
+  });
   addCaption(this, "Label4", QStringLiteral("Pole Figure(s)"), 240, 2760, 1080);
   txtangl_ = new QLineEdit(this);
   txtangl_->setObjectName(QStringLiteral("txtangl"));
@@ -237,8 +259,8 @@ void PoleFigureWindow::addFitControls() {
     corner->setObjectName(QStringLiteral("tblfitcorner"));
     corner->setAccessibleName(QStringLiteral("Select all"));
   }
-  addCaption(this, "lblfit", QStringLiteral("Fit results"), 3840, fitTop + 60, 1080)
-      ->setBuddy(tblfit_);
+  lblfit_ = addCaption(this, "lblfit", QStringLiteral("Fit results"), 3840, fitTop + 60, 1080);
+  lblfit_->setBuddy(tblfit_);
   tblfit_->setAccessibleName(QStringLiteral("Fit results"));
 }
 
@@ -297,10 +319,38 @@ void PoleFigureWindow::setWorkbench(workbench::Workbench& bench) {
 
 void PoleFigureWindow::restartIpf() {
   if (controls_.resetpol()) showIpf();
+  showPoles();
 }
 
 void PoleFigureWindow::prefPole() {
   if (controls_.addpole()) showIpf();
+  showPoles();
+}
+
+void PoleFigureWindow::showPoles() {
+  const std::vector<std::string> list = controls_.poleList();
+  {
+    const QSignalBlocker quiet(cmbpoles_);
+    cmbpoles_->clear();
+    for (const std::string& text : list) cmbpoles_->addItem(QString::fromStdString(text));
+    if (list.empty()) cmbpoles_->addItem(QStringLiteral("no pole in the figure"));
+    // The newest pole of the figure selected, the one a slip would have added; without
+    // one, the first left out.
+    cmbpoles_->setCurrentIndex(std::max(int(controls_.model.poles.size()) - 1, 0));
+  }
+  const bool leftOut = controls_.model.poles.empty() && !list.empty();
+  cmdrmpole_->setText(leftOut ? QStringLiteral("Add Back") : QStringLiteral("Remove Pole"));
+  cmdrmpole_->setEnabled(!list.empty());
+}
+
+void PoleFigureWindow::removeOrAddBack() {
+  const int index = cmbpoles_->currentIndex();
+  if (index < 0 || controls_.poleList().empty()) return;
+  const bool done = index < int(controls_.model.poles.size())
+                        ? controls_.removePole(std::size_t(index))
+                        : controls_.addBack();
+  if (done) showIpf();
+  showPoles();
 }
 
 void PoleFigureWindow::showIpf() {
@@ -325,6 +375,14 @@ void PoleFigureWindow::setJobs(platform::JobRunner* jobs) {
     if (shownBefore_) restoreShown();
     running_ = false;
   });
+  // A fit stopped or refused leaves the rows of the one before, which then say so.
+  connect(jobs, &platform::JobRunner::cancelled, this, [this] {
+    if (fitRunning_) markFitTable(false);
+  });
+  connect(jobs, &platform::JobRunner::failed, this, [this] {
+    if (fitRunning_) markFitTable(false);
+  });
+  connect(jobs, &platform::JobRunner::finished, this, [this] { fitRunning_ = false; });
 }
 
 void PoleFigureWindow::allPfAndXrd() {
@@ -432,14 +490,27 @@ void PoleFigureWindow::fitToExperiment() {
   std::vector<QWidget*> conflicting = fitOptions_;
   for (const char* name : {"cmdresl", "cmdsympic", "cmdpolf", "cmdxrd", "cmdfit", "cmdfitapply"})
     conflicting.push_back(findChild<QPushButton*>(QString::fromLatin1(name)));
+  fitRunning_ = true;
   running_ = jobs_->start(
       std::move(work), conflicting,
       [strip = std::make_shared<platform::StripProgress>(screen_.status, screen_.progress)](
           const ProgressStep& step) { strip->show(step); });
+  fitRunning_ = running_;
+}
+
+void PoleFigureWindow::markFitTable(bool current) {
+  const bool rows = tblfit_->rowCount() > 0;
+  lblfit_->setText(current || !rows ? QStringLiteral("Fit results")
+                                    : QStringLiteral("Fit results (old)"));
+  lblfit_->setToolTip(current || !rows ? QString()
+                                       : QStringLiteral("The last fit was stopped or refused: the "
+                                                        "rows are those of the fit before it"));
+  tblfit_->setEnabled(current || !rows);
 }
 
 void PoleFigureWindow::keepFit(texturefit::FitResult result) {
   fit_ = std::move(result);
+  markFitTable(true);
   const std::vector<textured::FitRow> rows = textured::fitRows(*fit_);
   tblfit_->setRowCount(int(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -481,6 +552,7 @@ void PoleFigureWindow::applyFit() {
   if (!controls_.setPoles(textured::fittedPoles(*fit_), textured::rotationText(*fit_))) return;
   showFields();
   showIpf();
+  showPoles();
   markFittedPoles();
   allPfAndXrd();
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -62,6 +64,10 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   // The buttons.
   void restartIpf();
   void prefPole();
+  // The list of the figure's poles and its button, after every change of the poles.
+  void showPoles();
+  // "Remove Pole" for a pole of the figure, "Add Back" for one left out.
+  void removeOrAddBack();
   void selectedPf();
   void allPfAndXrd();
   // "Fit to Experiment": the fit as a job; at its end the table, the fitted poles marked on
@@ -113,10 +119,16 @@ class PoleFigureWindow : public QWidget, public crystal::CellVectorReceiver {
   std::vector<std::pair<QLineEdit*, std::string*>> fields_;
   QLineEdit* txtangl_ = nullptr;
   QPushButton* cmdxrd_ = nullptr;
+  QComboBox* cmbpoles_ = nullptr;
+  QPushButton* cmdrmpole_ = nullptr;
   QPushButton* cmdfit_ = nullptr;
   QPushButton* cmdfitapply_ = nullptr;
   std::vector<QWidget*> fitOptions_;  // the option controls, disabled while a fit runs
   QTableWidget* tblfit_ = nullptr;
+  QLabel* lblfit_ = nullptr;
+  bool fitRunning_ = false;
+  // The table's rows belong to an earlier fit than the one started last: said beside it.
+  void markFitTable(bool current);
   textured::FitFields fitFields_;
   std::optional<texturefit::FitResult> fit_;
   workbench::Workbench* bench_ = nullptr;

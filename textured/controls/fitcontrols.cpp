@@ -1,5 +1,8 @@
 #include "textured/controls/fitcontrols.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "common/numbers.hpp"
 #include "texture/strictnumber.hpp"
 
@@ -57,10 +60,43 @@ texturefit::FitResult runFitJob(const FitJob& job, const Progress& progress) {
                                 progress);
 }
 
+namespace {
+
+// "window 2 background" with the window's 2θ range: "window 2 (31.2–35.0°) background".
+std::string withRange(const std::string& name, const texturefit::FitResult& result) {
+  constexpr std::string_view prefix = "window ";
+  if (name.rfind(prefix, 0) != 0) return name;
+  const std::size_t end = name.find(' ', prefix.size());
+  const std::size_t index = std::strtoul(name.c_str() + prefix.size(), nullptr, 10);
+  if (end == std::string::npos || index < 1 || index > result.windows.size()) return name;
+  const texturefit::FitWindow& w = result.windows[index - 1];
+  return name.substr(0, end) + " (" + significantText(w.fromDeg, 4) + "\u2013" +
+         significantText(w.toDeg, 4) + "\u00b0)" + name.substr(end);
+}
+
+}  // namespace
+
+std::string fitWarning(const texturefit::FitResult& result) {
+  std::string warning;
+  // A large χ² alone may come of an image not in counts; one the fit barely lowered says
+  // the model does not describe the image.
+  if (result.reducedChiSquare > 10 && result.cost > 0.5 * result.startCost)
+    warning = "reduced χ² " + significantText(result.reducedChiSquare, 5) +
+              ": the model is far from the image";
+  for (const texturefit::FittedPole& pole : result.poles)
+    if (pole.width > 20) {
+      warning += std::string(warning.empty() ? "" : "; ") + "a pole " +
+                 significantText(pole.width, 3) + "° wide is hardly a texture";
+      break;
+    }
+  if (!warning.empty()) warning += " (check the geometry, the crystal and the poles to start from)";
+  return warning;
+}
+
 std::vector<FitRow> fitRows(const texturefit::FitResult& result) {
   std::vector<FitRow> rows;
   for (std::size_t i = 0; i < result.names.size(); ++i)
-    rows.push_back({result.names[i],
+    rows.push_back({withRange(result.names[i], result),
                     i < result.values.size() ? significantText(result.values[i], 6) : "",
                     i < result.deviations.size() ? significantText(result.deviations[i], 3) : ""});
   rows.push_back({"cost", significantText(result.cost, 6), ""});
@@ -68,6 +104,8 @@ std::vector<FitRow> fitRows(const texturefit::FitResult& result) {
   rows.push_back({"reduced χ²", significantText(result.reducedChiSquare, 5), ""});
   rows.push_back({"iterations", std::to_string(result.iterations), ""});
   rows.push_back({"converged", result.converged ? "yes" : "no", ""});
+  if (const std::string warning = fitWarning(result); !warning.empty())
+    rows.push_back({"poor fit: " + warning, "", ""});
   return rows;
 }
 

@@ -57,7 +57,12 @@ struct FitRow {
 };
 // Every free parameter with its deviation, then the cost, its start, the reduced χ², the
 // iterations and whether the fit converged.
+// The table's rows: each parameter (a window's with its 2θ range), the cost, χ² and the
+// iterations, and last a row saying why a fit is poor when it is (fitWarning).
 std::vector<FitRow> fitRows(const texturefit::FitResult& result);
+// What makes a fit that converged a poor one: a reduced χ² above 10 that the fit lowered
+// by less than half its start, a pole wider than 20°; empty when neither.
+std::string fitWarning(const texturefit::FitResult& result);
 
 // The poles as "Pref Pole" takes them, in the order of the start.
 std::vector<texture::PreferredPole> fittedPoles(const texturefit::FitResult& result);

@@ -95,12 +95,23 @@ TEST_F(Session, PickRefineAndApplyBringTheConfigurationToTheTruth) {
   EXPECT_NEAR(found.tiltDeg, t.tiltDeg, 0.02);
   EXPECT_NE(session.resultsText().find("Distance"), std::string::npos);
   EXPECT_NE(session.resultsText().find("±"), std::string::npos);
+  // Under Fit2D's centre, the fields' centre Apply sets, half a pixel on, said as such.
+  const std::string said = session.resultsText();
+  const std::size_t fit2d = said.find("Fit2D:"), fields = said.find("Apply sets X_Beam Centre ");
+  ASSERT_NE(fields, std::string::npos);
+  EXPECT_LT(fit2d, fields);
+  EXPECT_NEAR(std::stod(said.substr(fields + 25)), found.centreX + 0.5, 1e-3);
   expectConfigurationUnchanged();
 
-  // One mark per point used, in its ring's colour.
+  // One mark per point used, in its ring's colour; the plot's texts keep apart.
   platform::ScriptedCanvas plot(300, 200);
   session.drawResiduals(plot);
   EXPECT_EQ(static_cast<std::size_t>(plot.count("fillbox")), session.points().size());
+  const auto texts = plot.callsOf("text");
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(platform::overlap(texts[i].area, texts[j].area))
+          << texts[i].text << " over " << texts[j].text;
 
   ASSERT_TRUE(session.apply());
   const geometry::Fit2DGeometry applied = geometry::toFit2D(bench.geometry());

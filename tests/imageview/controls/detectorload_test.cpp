@@ -111,6 +111,41 @@ TEST_F(DetectorLoad, KeepAsksOnlyForAnotherSizeAndNoChangesNothing) {
   EXPECT_TRUE(screen.dialogs.allUsed());
 }
 
+// A text image whose header states another size asks as a detector file does; No leaves
+// the detector, Yes takes the stated size, and a header stating none or the same asks not.
+TEST_F(DetectorLoad, TextImageStatingAnotherSizeAsks) {
+  const std::string path = ::testing::TempDir() + "/velmor_stated.asc";
+  const auto write = [&](int columns, int rows) {
+    std::ofstream(path, std::ios::binary)
+        << "(DAS)^2 2-D text output of image region:\r\nNumber of pixels in X direction =      "
+        << columns << "\r\nNumber of pixels in Y direction =      " << rows << "\r\n";
+  };
+  write(200, 100);
+  EXPECT_TRUE(settleTextImageSize(path, bench, screen.dialogs));
+  EXPECT_TRUE(screen.dialogs.shown.empty());
+
+  write(2300, 2300);
+  screen.dialogs.answer(platform::Answer::No);
+  EXPECT_FALSE(settleTextImageSize(path, bench, screen.dialogs));
+  ASSERT_EQ(screen.dialogs.shown.size(), 1u);
+  EXPECT_EQ(screen.dialogs.shown[0].text,
+            "The image velmor_stated.asc is 2300 x 2300 pixels, but the configured detector "
+            "(Xmax, Ymax) is 200 x 100.\nTake the file's size?");
+  EXPECT_EQ(rec.detectorWidth, 200);
+
+  screen.dialogs.answer(platform::Answer::Yes);
+  EXPECT_TRUE(settleTextImageSize(path, bench, screen.dialogs));
+  EXPECT_EQ(rec.detectorWidth, 2300);
+  EXPECT_EQ(rec.detectorHeight, 2300);
+  EXPECT_EQ(bench.configTexts().ymaxtxt, "2300");
+
+  std::ofstream(path, std::ios::binary) << "no header\r\n1\r\n";
+  EXPECT_TRUE(settleTextImageSize(path, bench, screen.dialogs));
+  EXPECT_EQ(screen.dialogs.shown.size(), 2u);
+  EXPECT_TRUE(screen.dialogs.allUsed());
+  std::filesystem::remove(path);
+}
+
 TEST_F(DetectorLoad, MetadataOfferedWhenItDiffers) {
   const auto metadata = [](std::optional<double> px, std::optional<double> py,
                            std::optional<double> d, std::optional<double> w) {
